@@ -1,0 +1,35 @@
+#pragma once
+// The log line reader: CR, CR LF and the LF rules, NUL dropped, Ctrl-Z ends everything.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tolrep {
+
+inline constexpr std::size_t LogBlockSize = 256 * 1024;
+
+struct LogChannel {
+  int Fd = -1;
+  std::unique_ptr<char[]> Block;  // LogBlockSize bytes
+  std::size_t Position = 0;       // next unread byte in Block
+  std::size_t Filled = 0;         // bytes of Block holding file data
+  bool PhysicalEnd = false;       // the file has no more bytes beyond Block
+  bool CtrlZSeen = false;
+};
+
+// True when name denotes at least one ordinary visible file (see the name mapping in
+// platform/dos_names.h). Fails the run with "Bad file name" or "Device unavailable".
+// On true, foundPath is the POSIX path to open.
+bool LogExists(std::string_view typedName, std::string& foundPath);
+// Opens the file for reading and makes it the input channel; fails the run on refusal.
+void OpenLog(LogChannel& log, const std::string& path);
+// True when no byte is left, the next byte is Ctrl-Z, or a Ctrl-Z was already met.
+bool LogAtEnd(LogChannel& log);
+// The next line into line (its buffer reused). Call only when LogAtEnd is false. Lines longer
+// than MaxTextLength are cut to it; the rest of such a line is skipped.
+void ReadLogLine(LogChannel& log, std::string& line);
+// Closes the log; does nothing when it is not open.
+void CloseLog(LogChannel& log);
+
+}  // namespace tolrep

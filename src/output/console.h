@@ -1,0 +1,59 @@
+#pragma once
+// The console channel: print items into the screen model and show it. On a capable terminal
+// the model is drawn with VT sequences (coalesced); otherwise console text goes to standard
+// output as plain bytes with CR LF line ends, and clearing, placement and colours write nothing.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "output/screen.h"
+
+namespace tolrep {
+
+struct ConsoleMode {
+  bool Smart = false;   // draw the model on a terminal with VT sequences
+  bool Colour = false;  // send colour and blink sequences (only when Smart)
+};
+
+struct Console {
+  ConsoleMode Mode;
+  int Fd = 1;          // standard output
+  Screen Model;        // what the program has written
+  Screen Shown;        // what the terminal shows now (Smart only)
+  bool ShownKnown = false;
+  int ShownRows = 0;   // terminal size used for the last drawing
+  int ShownColumns = 0;
+  int PlainColumn = 1; // column counted from the last line end (plain output)
+  std::string Pending; // bytes waiting for standard output
+  std::int64_t LastDrawTicks = 0;
+  bool Broken = false; // standard output refused a write; the run goes on without it
+};
+
+// Takes the console into use in the given mode; on a terminal the cursor is hidden.
+void StartConsole(Console& console, ConsoleMode mode);
+// The console column the print rules measure: the cursor's in Smart mode, else the plain one.
+int ConsoleColumn(const Console& console);
+
+// Print items: text, integer (sign place, digits, trailing blank), column stop, line end.
+// Text and integer items obey the fit rule: an item longer than the room left on the row
+// (81 minus the column) starts a new line first unless the column is 1.
+void PrintText(Console& console, std::string_view text);
+void PrintInteger(Console& console, std::int64_t value);
+void PrintColumnStop(Console& console, std::int64_t stop);
+void PrintLineEnd(Console& console);
+
+// Console operations; PlaceCursor and SetColours fail with "Illegal function call" outside
+// rows 1..25, columns 1..80, foreground 0..31, background 0..15.
+void ClearConsole(Console& console);
+void PlaceCursor(Console& console, int row, int column);
+void SetColours(Console& console, int foreground, int background);
+
+// Draws the model if the last drawing is older than a frame (a few dozen a second at most).
+void RefreshConsole(Console& console);
+// Draws the model now and writes out everything pending.
+void DrawConsole(Console& console);
+// Final drawing, then cursor shown, colours reset and the terminal cursor left where the
+// model's cursor is, so the shell prompt appears below the program's last line.
+void RestoreConsole(Console& console);
+
+}  // namespace tolrep

@@ -1,0 +1,27 @@
+#pragma once
+// The report channel: print items into the report file through a buffer. The column counts
+// bytes of 20h and above since the last CR; width is unlimited; lines end in CR LF.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tolrep {
+
+struct ReportChannel {
+  int Fd = -1;
+  std::string Buffer;
+  std::int64_t Column = 1;
+};
+
+// Makes an open, empty file descriptor the report channel.
+void OpenReport(ReportChannel& report, int fd);
+void PrintText(ReportChannel& report, std::string_view text);
+void PrintInteger(ReportChannel& report, std::int64_t value);
+void PrintColumnStop(ReportChannel& report, std::int64_t stop);
+void PrintLineEnd(ReportChannel& report);
+// Writes what is buffered; a refused write fails the run with the platform's message.
+void FlushReport(ReportChannel& report);
+// Flushes and closes; does nothing when the channel is not open.
+void CloseReport(ReportChannel& report);
+
+}  // namespace tolrep

@@ -1,0 +1,40 @@
+#pragma once
+// The 25x80 text screen the console channel writes into: a code page 437 character and an
+// attribute byte per cell, and a cursor. Pure logic; drawing it is the console's job.
+#include <array>
+#include <cstdint>
+
+namespace tolrep {
+
+inline constexpr int ScreenRows = 25;
+inline constexpr int ScreenColumns = 80;
+inline constexpr int ScrollingRows = 24;  // rows 1..24 scroll; row 25 never does
+
+// The colours 7 on 0 (light grey on black) that the screen starts in.
+inline constexpr std::uint8_t StartAttribute = 0x07;
+
+struct Screen {
+  std::array<std::uint8_t, ScreenRows * ScreenColumns> Characters{};
+  std::array<std::uint8_t, ScreenRows * ScreenColumns> Attributes{};
+  int Row = 1;     // 1..25
+  int Column = 1;  // 1..80, or 81 after a character was written in column 80
+  std::uint8_t Attribute = StartAttribute;
+  unsigned Bells = 0;  // bells sounded and not yet passed on to the terminal
+};
+
+// Cell index of (row, column), both 1-based and in range.
+inline int CellIndex(int row, int column) { return (row - 1) * ScreenColumns + (column - 1); }
+
+// Attribute byte for a foreground 0..31 and background 0..15:
+// (80h if foreground >= 16) + (background AND 7) * 16 + (foreground AND 15).
+std::uint8_t AttributeOf(int foreground, int background);
+// Every cell blank in the current attribute, cursor at row 1, column 1.
+void ClearScreen(Screen& screen);
+// Cursor to column 1 of the next row; on row 24 or 25 rows 1..24 scroll up instead and the
+// cursor stands at the start of the new, blank row 24.
+void ScreenLineEnd(Screen& screen);
+// Writes one character at the cursor in the current attribute, moving on to the next row
+// first when the cursor is past the end. 07h, 09h, 0Ah, 0Bh, 0Ch and 0Dh are interpreted.
+void ScreenPutCharacter(Screen& screen, std::uint8_t character);
+
+}  // namespace tolrep
