@@ -1,0 +1,23 @@
+#include "platform/clock.h"
+
+#include <time.h>
+
+namespace tolrep {
+
+ClockReading ReadClock() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  ClockReading reading;
+  reading.Year = local.tm_year + 1900;
+  reading.Month = local.tm_mon + 1;
+  reading.Day = local.tm_mday;
+  reading.Hour = local.tm_hour;
+  reading.Minute = local.tm_min;
+  reading.Second = local.tm_sec;
+  reading.Hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
+  return reading;
+}
+
+}  // namespace tolrep
