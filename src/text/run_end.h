@@ -18,6 +18,12 @@ struct RunFailure {
 // An orderly early end (usage shown, log not found): exit status 0.
 struct EarlyEnd {};
 
+// The run was asked to end by SIGTERM or SIGHUP: files are closed and the console restored,
+// then the process ends by that signal.
+struct SignalEnd {
+  int Signal = 0;
+};
+
 // Ends the run through the failure report with a fixed message text, e.g. "Disk full".
 [[noreturn]] void FailRun(std::string_view message,
                           std::source_location where = std::source_location::current());

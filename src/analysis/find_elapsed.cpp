@@ -1,0 +1,45 @@
+#include "analysis/find_elapsed.h"
+
+#include "analysis/end_signal_check.h"
+#include "analysis/field_conversions.h"
+#include "analysis/markers.h"
+#include "output/progress_display.h"
+#include "text/text_rules.h"
+
+namespace tolrep {
+
+bool IsZeroLength(std::string_view line) {
+  return line.size() >= 19 && LineHas(line.substr(18), ZeroLengthMarker);
+}
+
+void FindElapsed(ElapsedSearch& search, std::int64_t& callCount, LogChannel& log,
+                 Console& console, std::int64_t& lineCount, std::string& line) {
+  search.Seconds = search.Minutes = search.Hours = 0;
+  search.ActualText.clear();
+  search.ChargedText.clear();
+  search.ConnectionPending = false;
+  while (!LogAtEnd(log) && search.ActualText.empty()) {
+    CountLine(console, lineCount);
+    CheckEndSignal();
+    ReadLogLine(log, line);
+    if (LineHas(line, ConnectionMarker)) {
+      ++callCount;
+      search.ConnectionPending = true;
+      return;
+    }
+    if (!LineHas(line, ElapsedMarker)) continue;
+    if (IsZeroLength(line)) {
+      search.ActualText = "0";
+    } else {
+      ++callCount;
+      search.ActualText = RightPart(line, 8);
+      const CallLength length = ChargedMinutes(search.ActualText);
+      search.Seconds = length.Seconds;
+      search.Minutes = length.Minutes;
+      search.Hours = length.Hours;
+      search.ChargedText = NumberText(length.Charged);
+    }
+  }
+}
+
+}  // namespace tolrep

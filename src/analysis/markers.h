@@ -1,0 +1,20 @@
+#pragma once
+// The markers that make a log line part of a call. Recognition is by substring, anywhere in
+// the line, case-sensitive.
+#include <string_view>
+
+#include "text/text_rules.h"
+
+namespace tolrep {
+
+inline constexpr std::string_view ConnectionMarker = "Connected with";
+inline constexpr std::string_view NumberMarker = "#  : 1";
+inline constexpr std::string_view ElapsedMarker = "Elapsed";
+inline constexpr std::string_view ZeroLengthMarker = "00:00:00";
+inline constexpr std::string_view ManualMarker = "Manually";
+
+inline bool LineHas(std::string_view line, std::string_view marker) {
+  return FindText(line, marker) != 0;
+}
+
+}  // namespace tolrep

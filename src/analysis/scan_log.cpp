@@ -1,0 +1,95 @@
+#include "analysis/scan_log.h"
+
+#include "analysis/end_signal_check.h"
+#include "analysis/field_conversions.h"
+#include "analysis/find_elapsed.h"
+#include "analysis/markers.h"
+#include "output/progress_display.h"
+#include "output/report_layout.h"
+#include "platform/clock.h"
+#include "run/run_timing.h"
+#include "text/clock_text.h"
+#include "text/text_rules.h"
+
+namespace tolrep {
+
+namespace {
+
+// Sums over all calls; wide, so that big logs give right totals.
+struct ScanTotals {
+  std::int64_t CallCount = 0;
+  std::int64_t ErrorCount = 0;
+  std::int64_t TotalSeconds = 0, TotalMinutes = 0, TotalHours = 0;
+  std::int16_t ChargedSum = 0;  // stays 16-bit: passing 32767 is the "Overflow" failure
+};
+
+void WriteOverallUsage(ReportChannel& report, const ScanTotals& totals) {
+  // div and mod truncate towards zero, as C++ does.
+  const std::int64_t seconds = totals.TotalSeconds % 60;
+  const std::int64_t allMinutes = totals.TotalSeconds / 60 + totals.TotalMinutes;
+  WriteReportTotals(report, allMinutes / 60 + totals.TotalHours, allMinutes % 60, seconds,
+                    totals.ChargedSum);
+}
+
+}  // namespace
+
+std::string SystemNameOf(std::string_view line) {
+  if (LineHas(line, ManualMarker)) return "Manual Entry";
+  const auto afterWith = static_cast<std::int64_t>(FindText(line, "with : "));
+  const std::string_view trimmed = TrimRight(line);
+  // A line that ends right after "with :" leaves nothing, not a negative length.
+  const std::int64_t length = static_cast<std::int64_t>(trimmed.size()) - afterWith - 6;
+  if (length <= 0) return {};
+  return std::string(LeftPart(RightPart(trimmed, static_cast<std::size_t>(length)), 18));
+}
+
+void ScanLog(RunValues& run, Console& console, LogChannel& log, ReportChannel& report) {
+  WriteReportHead(report, DateText(ReadClock()));
+
+  ScanTotals totals;
+  ElapsedSearch search;
+  std::string line;
+  std::string systemName;
+  std::string numberShown;
+  while (search.ConnectionPending || !LogAtEnd(log)) {
+    if (search.ConnectionPending) {
+      search.ConnectionPending = false;  // already read and counted by the search
+    } else {
+      ReadLogLine(log, line);
+      CountLine(console, run.LineCount);
+      CheckEndSignal();
+    }
+    if (LineHas(line, ConnectionMarker)) systemName = SystemNameOf(line);
+    if (!LineHas(line, NumberMarker)) continue;
+
+    const std::size_t colon = FindText(line, ": 1");
+    numberShown = FormatNumber(RightPart(line, line.size() - colon - 1));
+    run.DateShown = FormatDate(LeftPart(line, 8));
+    run.TimeShown = FormatTime(MidPart(line, 11, 8));
+
+    FindElapsed(search, totals.CallCount, log, console, run.LineCount, line);
+    run.ActualText = search.ActualText;
+    totals.ChargedSum = RoundHalfEven(static_cast<double>(totals.ChargedSum) +
+                                      ValueOf(search.ChargedText));
+    totals.TotalSeconds += search.Seconds;
+    totals.TotalMinutes += search.Minutes;
+    totals.TotalHours += search.Hours;
+
+    if (run.ActualText.empty()) {
+      run.ActualText = "*Log Err*";
+      ++totals.ErrorCount;
+      ShowLogError(console);
+    }
+    if (run.ActualText == "0") continue;  // no length: no row, the name stays for the next call
+    WriteReportRow(report, totals.CallCount, run.DateShown, systemName, numberShown,
+                   run.TimeShown, search.ChargedText, run.ActualText);
+    systemName = "UNKNOWN";
+  }
+
+  WriteOverallUsage(report, totals);
+  ShowSummary(console, totals.ErrorCount);
+  run.EndTime = TimeText(ReadClock());
+  ComputeRunSeconds(run);
+}
+
+}  // namespace tolrep

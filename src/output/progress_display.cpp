@@ -1,0 +1,32 @@
+#include "output/progress_display.h"
+
+#include "text/text_rules.h"
+
+namespace tolrep {
+
+void CountLine(Console& console, std::int64_t& lineCount) {
+  ++lineCount;
+  PlaceCursor(console, 8, 23);
+  SetColours(console, 7, 0);
+  PrintInteger(console, lineCount);
+  PrintLineEnd(console);
+  RefreshConsole(console);
+}
+
+void ShowLogError(Console& console) {
+  SetColours(console, 20, 0);
+  PrintText(console, "Error(s) Detected In Log File");
+  PrintLineEnd(console);
+}
+
+void ShowSummary(Console& console, std::int64_t errorCount) {
+  if (errorCount < 1) {
+    PrintText(console, "No Apparent Errors Detected.");
+  } else {
+    PrintText(console, TrimLeft(NumberText(errorCount)));
+    PrintText(console, " Or More Possible Errors In Log File!");
+  }
+  PrintLineEnd(console);
+}
+
+}  // namespace tolrep

@@ -1,0 +1,18 @@
+#pragma once
+// The console's progress display: the line counter on row 8, the error notice and the summary.
+#include <cstdint>
+
+#include "output/console.h"
+
+namespace tolrep {
+
+// Advances the line count and shows it as an integer item at row 8, column 23, in 7 on 0,
+// ending the line (the cursor is left at the start of row 9).
+void CountLine(Console& console, std::int64_t& lineCount);
+// "Error(s) Detected In Log File" in blinking red (20 on 0), ending the line.
+void ShowLogError(Console& console);
+// At the cursor, in the colours in force: "No Apparent Errors Detected." or
+// "<n> Or More Possible Errors In Log File!", ending the line.
+void ShowSummary(Console& console, std::int64_t errorCount);
+
+}  // namespace tolrep

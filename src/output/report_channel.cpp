@@ -1,0 +1,97 @@
+#include "output/report_channel.h"
+
+#include <algorithm>
+
+#include "platform/files.h"
+
+namespace tolrep {
+
+namespace {
+// Report bytes are gathered in a large buffer and written in one call when it fills.
+constexpr std::size_t ReportBufferSize = 64 * 1024;
+
+void Emit(ReportChannel& report, std::string_view bytes) {
+  if (report.Buffer.size() + bytes.size() > ReportBufferSize) FlushReport(report);
+  report.Buffer.append(bytes);
+}
+
+// Bytes below 20h do not advance the column; a CR starts it again.
+void Advance(ReportChannel& report, std::string_view bytes) {
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\r') {
+      report.Column = 1;
+    } else if (byte >= 0x20) {
+      ++report.Column;
+    }
+  }
+}
+}  // namespace
+
+void OpenReport(ReportChannel& report, int fd) {
+  report.Fd = fd;
+  report.Buffer.clear();
+  report.Buffer.reserve(ReportBufferSize);
+  report.Column = 1;
+}
+
+void PrintText(ReportChannel& report, std::string_view text) {
+  Emit(report, text);
+  Advance(report, text);
+}
+
+void PrintInteger(ReportChannel& report, std::int64_t value) {
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  *--p = ' ';
+  // Work on the magnitude as unsigned so the most negative value needs no special case.
+  std::uint64_t magnitude =
+      value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  *--p = value < 0 ? '-' : ' ';
+  PrintText(report, std::string_view(p, static_cast<std::size_t>(end - p)));
+}
+
+void PrintColumnStop(ReportChannel& report, std::int64_t stop) {
+  const std::int64_t target = stop < 1 ? 1 : stop;  // the report has no width to reduce by
+  if (report.Column > target) {
+    PrintLineEnd(report);
+  }
+  static constexpr char Blanks[] =
+      "                                                                ";
+  while (report.Column < target) {
+    const auto run = std::min<std::int64_t>(target - report.Column, sizeof Blanks - 1);
+    PrintText(report, std::string_view(Blanks, static_cast<std::size_t>(run)));
+  }
+}
+
+void PrintLineEnd(ReportChannel& report) { PrintText(report, "\r\n"); }
+
+void FlushReport(ReportChannel& report) {
+  if (report.Fd < 0 || report.Buffer.empty()) return;
+  try {
+    WriteFileBytes(report.Fd, report.Buffer.data(), report.Buffer.size());
+  } catch (...) {
+    // Bytes the file refused are not offered again when the failure path closes it.
+    report.Buffer.clear();
+    throw;
+  }
+  report.Buffer.clear();
+}
+
+void CloseReport(ReportChannel& report) {
+  if (report.Fd < 0) return;
+  try {
+    FlushReport(report);
+  } catch (...) {
+    CloseFile(report.Fd);
+    throw;
+  }
+  CloseFile(report.Fd);
+}
+
+}  // namespace tolrep

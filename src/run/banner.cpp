@@ -1,0 +1,31 @@
+#include "run/banner.h"
+
+#include "text/run_end.h"
+
+namespace tolrep {
+
+namespace {
+void ShowLine(Console& console, std::string_view text) {
+  PrintText(console, text);
+  PrintLineEnd(console);
+}
+}  // namespace
+
+void ShowBanner(Console& console) {
+  PrintLineEnd(console);
+  ShowLine(console, "TOLREP For Telix");
+  ShowLine(console, "Long distance call report from a Telix usage log.");
+  ShowLine(console, "Free software; it keeps no state and changes no file but its report.");
+  PrintLineEnd(console);
+}
+
+void ShowUsage(Console& console) {
+  ShowLine(console, "Program Usage:  TOLREP INFILE OUTFILE");
+  ShowLine(console, "     Examples:  TOLREP TELIX.USE TOLREP.TXT");
+  ShowLine(console, "                TOLREP C:\\TELIX\\TELIX.USE TOLREP.TXT");
+  PrintLineEnd(console);
+  ShowLine(console, "Program End");
+  throw EarlyEnd{};
+}
+
+}  // namespace tolrep

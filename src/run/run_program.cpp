@@ -1,0 +1,109 @@
+#include "run/run_program.h"
+
+#include <new>
+
+#include "analysis/log_reader.h"
+#include "analysis/scan_log.h"
+#include "output/console.h"
+#include "output/report_channel.h"
+#include "platform/terminal.h"
+#include "run/banner.h"
+#include "run/failure_report.h"
+#include "run/open_files.h"
+#include "text/run_end.h"
+
+namespace tolrep {
+
+namespace {
+
+constexpr int FailureStatus = 255;
+
+void ShowClosingLine(Console& console, const RunValues& run) {
+  PrintText(console, run.OutputName);
+  PrintText(console, " Compiled In ");
+  PrintText(console, run.RunSeconds);
+  PrintText(console, " Seconds!");
+  PrintLineEnd(console);
+}
+
+// The normal sequence, up to the closing line.
+void RunSequence(int argc, const char* const* argv, RunValues& run, Console& console,
+                 LogChannel& log, ReportChannel& report) {
+  ClearConsole(console);
+  ShowBanner(console);
+  FormCommandTail(argc, argv, run);
+  if (run.CommandTail.empty()) ShowUsage(console);
+  OpenFiles(run, console, log, report);
+  ScanLog(run, console, log, report);
+  // The report reaches the disk before the closing line claims success.
+  CloseReport(report);
+  ShowClosingLine(console, run);
+}
+
+// Closes both files on a way out that already failed or was cut short; a further refusal
+// cannot be reported any more and is not allowed to mask the first.
+void CloseAfterEnd(LogChannel& log, ReportChannel& report) {
+  try {
+    CloseReport(report);
+  } catch (const RunFailure&) {
+  }
+  CloseLog(log);
+}
+
+// The failure report, the files closed so the report keeps what was written, and the key wait
+// when a person is at the terminal.
+void EndThroughFailure(const RunFailure& failure, const TerminalFacts& facts, Console& console,
+                       LogChannel& log, ReportChannel& report) {
+  ShowFailure(console, failure);
+  CloseAfterEnd(log, report);
+  if (KeyWaitWanted(facts)) AwaitKeyAfterFailure(console);
+}
+
+}  // namespace
+
+void FormCommandTail(int argc, const char* const* argv, RunValues& run) {
+  std::string joined;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) joined += ' ';
+    joined += argv[i];
+  }
+  const auto first = joined.find_first_not_of(' ');
+  run.TypedTail = first == std::string::npos ? std::string() : joined.substr(first);
+  run.CommandTail = run.TypedTail;
+  for (char& c : run.CommandTail) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+}
+
+int RunProgram(int argc, const char* const* argv) {
+  IgnoreBreakKeys();
+  WatchEndSignals();
+  const TerminalFacts facts = ReadTerminalFacts();
+  Console console;
+  StartConsole(console, DecideConsoleMode(facts));
+  RunValues run;
+  LogChannel log;
+  ReportChannel report;
+
+  int status = 0;
+  int endSignal = 0;
+  try {
+    RunSequence(argc, argv, run, console, log, report);
+  } catch (const EarlyEnd&) {
+  } catch (const SignalEnd& end) {
+    endSignal = end.Signal;
+  } catch (const RunFailure& failure) {
+    EndThroughFailure(failure, facts, console, log, report);
+    status = FailureStatus;
+  } catch (const std::bad_alloc&) {
+    EndThroughFailure(RunFailure{"Out of memory", 0, 0}, facts, console, log, report);
+    status = FailureStatus;
+  }
+  CloseAfterEnd(log, report);
+  RestoreConsole(console);
+  if (endSignal == 0) endSignal = EndSignalArrived();
+  if (endSignal != 0) FinishBySignal(endSignal);
+  return status;
+}
+
+}  // namespace tolrep

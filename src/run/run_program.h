@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+#include "run/run_values.h"
+
+namespace tolrep {
+
+// The command tail from already split arguments: joined with single blanks, leading blanks
+// removed; CommandTail upper-cases a..z, TypedTail keeps the typed case.
+void FormCommandTail(int argc, const char* const* argv, RunValues& run);
+
+// One whole run of the program; returns the exit status (0 orderly, 255 after a failure).
+int RunProgram(int argc, const char* const* argv);
+
+}  // namespace tolrep

@@ -1,0 +1,61 @@
+#include "support/file_fixtures.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace tolrep::testing {
+
+TempDir::TempDir() {
+  std::string pattern = "/tmp/tolrep-test-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  Path = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  // Folders made read-only by a test must become writable again to be removed.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(Path, ignored)) {
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+  }
+  std::filesystem::remove_all(Path, ignored);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteWholeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+int MemoryFile() {
+  const int fd = memfd_create("tolrep-test", MFD_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("memfd_create failed");
+  return fd;
+}
+
+std::string ReadBackFile(int fd) {
+  std::string bytes;
+  char block[4096];
+  for (off_t offset = 0;;) {
+    const ssize_t got = pread(fd, block, sizeof block, offset);
+    if (got <= 0) break;
+    bytes.append(block, static_cast<std::size_t>(got));
+    offset += got;
+  }
+  return bytes;
+}
+
+}  // namespace tolrep::testing
