@@ -26,6 +26,7 @@ struct Console {
   int PlainColumn = 1; // column counted from the last line end (plain output)
   std::string Pending; // bytes waiting for standard output
   std::int64_t LastDrawTicks = 0;
+  unsigned RefreshCalls = 0;  // RefreshConsole calls, so the clock is read only now and then
   bool Broken = false; // standard output refused a write; the run goes on without it
 };
 

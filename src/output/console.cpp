@@ -1,0 +1,154 @@
+#include "output/console.h"
+
+#include <string>
+
+#include "output/vt_drawing.h"
+#include "platform/terminal.h"
+#include "text/run_end.h"
+
+namespace tolrep {
+
+namespace {
+
+// Plain output is written in pieces of about this size; smart drawing at most once a frame.
+constexpr std::size_t PendingLimit = 64 * 1024;
+constexpr std::int64_t FrameMilliseconds = 30;
+constexpr unsigned RefreshCallsPerClockLook = 256;
+
+void FlushConsole(Console& console) {
+  if (!console.Broken && !console.Pending.empty() &&
+      !WriteToTerminal(console.Fd, console.Pending.data(), console.Pending.size()))
+    console.Broken = true;
+  console.Pending.clear();
+}
+
+void PlainLineEnd(Console& console) {
+  console.Pending += "\r\n";
+  console.PlainColumn = 1;
+}
+
+// One character of an item: into the model always, and as a byte of plain output.
+void WriteCharacter(Console& console, char character) {
+  const auto byte = static_cast<std::uint8_t>(character);
+  ScreenPutCharacter(console.Model, byte);
+  if (console.Mode.Smart) return;
+  if (byte == 0x0A || byte == 0x0D) {
+    PlainLineEnd(console);
+  } else {
+    console.Pending += character;
+    ++console.PlainColumn;
+  }
+}
+
+void WriteCharacters(Console& console, std::string_view text) {
+  for (const char character : text) WriteCharacter(console, character);
+  if (console.Pending.size() > PendingLimit) FlushConsole(console);
+}
+
+// A text or integer item that does not fit in the room left starts a new line first.
+void FitItem(Console& console, std::size_t length) {
+  const int column = ConsoleColumn(console);
+  const auto room = static_cast<std::int64_t>(81 - column);
+  if (column != 1 && static_cast<std::int64_t>(length) > room) PrintLineEnd(console);
+}
+
+std::string IntegerItemText(std::int64_t value) {
+  const auto magnitude =
+      value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
+  std::string text(1, value < 0 ? '-' : ' ');
+  text += std::to_string(magnitude);
+  text += ' ';
+  return text;
+}
+
+}  // namespace
+
+void StartConsole(Console& console, ConsoleMode mode) {
+  console.Mode.Smart = mode.Smart;
+  console.Mode.Colour = mode.Smart && mode.Colour;
+  console.Model.Attribute = StartAttribute;
+  ClearScreen(console.Model);
+  console.ShownKnown = false;
+  console.PlainColumn = 1;
+  if (console.Mode.Smart) {
+    console.Pending += "\x1b[?25l";
+    FlushConsole(console);
+  }
+}
+
+int ConsoleColumn(const Console& console) {
+  return console.Mode.Smart ? console.Model.Column : console.PlainColumn;
+}
+
+void PrintText(Console& console, std::string_view text) {
+  if (text.empty()) return;
+  FitItem(console, text.size());
+  WriteCharacters(console, text);
+}
+
+void PrintInteger(Console& console, std::int64_t value) {
+  const std::string text = IntegerItemText(value);
+  FitItem(console, text.size());
+  WriteCharacters(console, text);
+}
+
+void PrintColumnStop(Console& console, std::int64_t stop) {
+  std::int64_t target = stop > ScreenColumns ? stop % ScreenColumns : stop;
+  if (target < 1) target = 1;
+  const auto column = static_cast<std::int64_t>(ConsoleColumn(console));
+  std::int64_t blanks = target - column;
+  if (column > target) {
+    PrintLineEnd(console);
+    blanks = target - 1;
+  }
+  WriteCharacters(console, std::string(static_cast<std::size_t>(blanks), ' '));
+}
+
+void PrintLineEnd(Console& console) {
+  ScreenLineEnd(console.Model);
+  if (console.Mode.Smart) return;
+  PlainLineEnd(console);
+  if (console.Pending.size() > PendingLimit) FlushConsole(console);
+}
+
+void ClearConsole(Console& console) {
+  ClearScreen(console.Model);
+  if (console.Mode.Smart) ClearTerminal(console);
+}
+
+void PlaceCursor(Console& console, int row, int column) {
+  if (row < 1 || row > ScreenRows || column < 1 || column > ScreenColumns)
+    FailRun("Illegal function call");
+  console.Model.Row = row;
+  console.Model.Column = column;
+}
+
+void SetColours(Console& console, int foreground, int background) {
+  if (foreground < 0 || foreground > 31 || background < 0 || background > 15)
+    FailRun("Illegal function call");
+  console.Model.Attribute = AttributeOf(foreground, background);
+}
+
+void RefreshConsole(Console& console) {
+  if (++console.RefreshCalls % RefreshCallsPerClockLook != 0) return;
+  if (MonotonicMilliseconds() - console.LastDrawTicks < FrameMilliseconds) return;
+  DrawConsole(console);
+}
+
+void DrawConsole(Console& console) {
+  if (console.Mode.Smart && !console.Broken) DrawChangedCells(console);
+  FlushConsole(console);
+  console.LastDrawTicks = MonotonicMilliseconds();
+}
+
+void RestoreConsole(Console& console) {
+  if (console.Mode.Smart && !console.Broken) {
+    DrawChangedCells(console);
+    console.Pending += "\x1b[0m";
+    PlaceTerminalCursor(console);
+    console.Pending += "\x1b[?25h";
+  }
+  FlushConsole(console);
+}
+
+}  // namespace tolrep
