@@ -1,0 +1,212 @@
+// The console as a person sees it: the built program on a pseudo-terminal, on a dumb
+// terminal and with its output in a pipe.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "support/piped_run.h"
+#include "support/terminal_harness.h"
+
+namespace tolrep {
+namespace {
+
+const std::vector<std::string> UsageRows = {
+    "Program Usage:  TOLREP INFILE OUTFILE",
+    "     Examples:  TOLREP TELIX.USE TOLREP.TXT",
+    "                TOLREP C:\\TELIX\\TELIX.USE TOLREP.TXT",
+    "",
+    "Program End",
+};
+
+// Every SGR sequence sent, with its parameters.
+std::vector<std::string> SgrParameters(const std::string& raw) {
+  std::vector<std::string> found;
+  const std::regex sgr("\x1b\\[([0-9;]*)m");
+  for (auto it = std::sregex_iterator(raw.begin(), raw.end(), sgr); it != std::sregex_iterator();
+       ++it)
+    found.push_back((*it)[1].str());
+  return found;
+}
+
+// What a pseudo-terminal delivers with its usual output settings, where LF is sent as CR LF.
+std::string AsTerminalDelivers(const std::string& bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+void ExpectBannerAndUsage(const TerminalRun& run, std::size_t width) {
+  ASSERT_GE(run.Rows.size(), 11u);
+  EXPECT_EQ(run.Rows[0], "");
+  EXPECT_EQ(run.Rows[1], "TOLREP For Telix");
+  EXPECT_NE(run.Rows[2], "");
+  EXPECT_NE(run.Rows[3], "");
+  EXPECT_LE(run.Rows[2].size(), width);
+  EXPECT_LE(run.Rows[3].size(), width);
+  EXPECT_EQ(run.Rows[4], "");
+  for (std::size_t i = 0; i < UsageRows.size(); ++i) {
+    SCOPED_TRACE("usage row " + std::to_string(i + 6));
+    EXPECT_EQ(run.Rows[5 + i], UsageRows[i].substr(0, width));
+  }
+  for (std::size_t row = 10; row < run.Rows.size(); ++row) EXPECT_EQ(run.Rows[row], "") << row;
+}
+
+struct TempDirectory {
+  std::filesystem::path Path;
+  TempDirectory() {
+    char pattern[] = "/tmp/tolrep-console-e2e-XXXXXX";
+    Path = mkdtemp(pattern);
+  }
+  ~TempDirectory() { std::filesystem::remove_all(Path); }
+};
+
+TEST(ConsoleOnTerminal, NoArgumentsShowBannerAndUsageAndRestoreTheTerminal) {
+  const TerminalRun run = RunInTerminal({});
+  ASSERT_FALSE(run.End.TimedOut);
+  EXPECT_TRUE(run.End.Exited);
+  EXPECT_EQ(run.End.ExitStatus, 0);
+  ExpectBannerAndUsage(run, 80);
+  for (int column = 1; column <= 16; ++column) {
+    const TerminalCell& cell = CellAt(run, 2, column);
+    EXPECT_EQ(cell.Foreground, -1) << column;
+    EXPECT_EQ(cell.Background, -1) << column;
+    EXPECT_FALSE(cell.Blink) << column;
+  }
+
+  // Cursor hidden before anything is drawn, shown again at the end, below the last line.
+  const std::size_t hidden = run.Raw.find("\x1b[?25l");
+  ASSERT_NE(hidden, std::string::npos);
+  EXPECT_LT(hidden, run.Raw.find("TOLREP"));
+  EXPECT_TRUE(run.CursorVisible);
+  EXPECT_EQ(run.CursorRow, 11);
+  EXPECT_EQ(run.CursorColumn, 1);
+  const std::string tail = run.Raw.substr(run.Raw.size() - std::min<std::size_t>(run.Raw.size(), 32));
+  const std::size_t reset = tail.find("\x1b[0m");
+  ASSERT_NE(reset, std::string::npos);
+  EXPECT_LT(reset, tail.rfind("\x1b[?25h"));
+  EXPECT_TRUE(tail.ends_with("\x1b[?25h"));
+}
+
+TEST(ConsoleOnTerminal, SmallTerminalsAreNeitherGarbledNorScrolled) {
+  struct Case {
+    int Rows, Columns;
+  };
+  for (const Case size : {Case{24, 80}, Case{25, 60}, Case{24, 60}, Case{50, 132}}) {
+    SCOPED_TRACE(std::to_string(size.Rows) + "x" + std::to_string(size.Columns));
+    TerminalRunOptions options;
+    options.Rows = size.Rows;
+    options.Columns = size.Columns;
+    const TerminalRun run = RunInTerminal(options);
+    ASSERT_FALSE(run.End.TimedOut);
+    EXPECT_EQ(run.End.ExitStatus, 0);
+    ExpectBannerAndUsage(run, static_cast<std::size_t>(std::min(size.Columns, 80)));
+    EXPECT_TRUE(run.CursorVisible);
+    EXPECT_EQ(run.CursorRow, 11);
+    EXPECT_EQ(run.CursorColumn, 1);
+  }
+}
+
+TEST(ConsoleOnTerminal, NoColourSendsNoColourSequences) {
+  for (const char* value : {"1", "yes"}) {
+    SCOPED_TRACE(std::string("NO_COLOR=") + value);
+    TerminalRunOptions options;
+    options.Environment = {{"NO_COLOR", value}};
+    const TerminalRun run = RunInTerminal(options);
+    EXPECT_EQ(run.End.ExitStatus, 0);
+    ExpectBannerAndUsage(run, 80);
+    for (const std::string& parameters : SgrParameters(run.Raw))
+      EXPECT_TRUE(parameters.empty() || parameters == "0") << parameters;
+    EXPECT_TRUE(run.CursorVisible);
+  }
+}
+
+TEST(ConsoleOnTerminal, DumbOrUnsetTermGivesThePlainBytesOfRedirectedOutput) {
+  const PipedRun piped = RunPiped({});
+  ASSERT_TRUE(piped.End.Exited);
+  EXPECT_EQ(piped.End.ExitStatus, 0);
+  EXPECT_EQ(piped.Output.find('\x1b'), std::string::npos);
+  EXPECT_TRUE(piped.Output.starts_with("\r\nTOLREP For Telix\r\n"));
+  std::string usage;
+  for (const std::string& row : UsageRows) usage += row + "\r\n";
+  EXPECT_TRUE(piped.Output.ends_with("\r\n\r\n" + usage));
+
+  for (const std::optional<std::string> term : {std::optional<std::string>("dumb"),
+                                                std::optional<std::string>(""),
+                                                std::optional<std::string>()}) {
+    SCOPED_TRACE("TERM=" + term.value_or("(unset)"));
+    TerminalRunOptions options;
+    options.Environment = {{"TERM", term}};
+    const TerminalRun run = RunInTerminal(options);
+    EXPECT_EQ(run.End.ExitStatus, 0);
+    EXPECT_EQ(run.Raw.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.Raw, AsTerminalDelivers(piped.Output));
+    ExpectBannerAndUsage(run, 80);
+  }
+}
+
+// A failure on a terminal waits for a key in raw mode: Ctrl-C is just a key, it is not echoed,
+// and the terminal's settings, cursor and colours are back afterwards.
+TEST(ConsoleOnTerminal, FailureWaitsForOneKeyAndRestoresTheTerminal) {
+  TempDirectory directory;
+  std::ofstream(directory.Path / "TELIX.USE") << "";
+  for (const std::string key : {"x", "\x03"}) {
+    SCOPED_TRACE(key == "x" ? "key x" : "key Ctrl-C");
+    TerminalRunOptions options;
+    options.WorkingDirectory = directory.Path;
+    options.Arguments = {"TELIX.USE", "no-such-directory/OUT.TXT"};
+    options.Keys = {{"Hit any key to return to system", key}};
+    options.TimeoutMilliseconds = 10000;
+    const TerminalRun run = RunInTerminal(options);
+    ASSERT_FALSE(run.End.TimedOut);
+    EXPECT_EQ(run.KeysSent, 1u);
+    EXPECT_TRUE(run.End.Exited);
+    EXPECT_EQ(run.End.ExitStatus, 255);
+    int waitRow = -1;
+    for (std::size_t row = 0; row < run.Rows.size(); ++row)
+      if (run.Rows[row] == "Hit any key to return to system") waitRow = static_cast<int>(row);
+    ASSERT_GE(waitRow, 1);
+    EXPECT_NE(run.Rows[static_cast<std::size_t>(waitRow - 1)].find(" in module TOLREP   at address "),
+              std::string::npos);
+    EXPECT_EQ(run.Rows[static_cast<std::size_t>(waitRow + 1)], "");
+    EXPECT_EQ(run.CursorRow, waitRow + 2);
+    EXPECT_TRUE(run.CursorVisible);
+    EXPECT_TRUE(run.CanonicalAtEnd);
+    EXPECT_TRUE(run.EchoAtEnd);
+    EXPECT_TRUE(run.SignalKeysAtEnd);
+    EXPECT_TRUE(run.Raw.ends_with("\x1b[?25h"));
+  }
+}
+
+TEST(ConsoleOnTerminal, EndSignalDuringTheKeyWaitEndsByThatSignalWithTheTerminalRestored) {
+  TempDirectory directory;
+  std::ofstream(directory.Path / "TELIX.USE") << "";
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    TerminalRunOptions options;
+    options.WorkingDirectory = directory.Path;
+    options.Arguments = {"TELIX.USE", "no-such-directory/OUT.TXT"};
+    options.Signals = {{"Hit any key to return to system", signal}};
+    options.TimeoutMilliseconds = 10000;
+    const TerminalRun run = RunInTerminal(options);
+    ASSERT_FALSE(run.End.TimedOut);
+    EXPECT_FALSE(run.End.Exited);
+    EXPECT_EQ(run.End.Signal, signal);
+    EXPECT_TRUE(run.CursorVisible);
+    EXPECT_TRUE(run.CanonicalAtEnd);
+    EXPECT_TRUE(run.EchoAtEnd);
+    EXPECT_NE(run.Raw.rfind("\x1b[0m"), std::string::npos);
+    EXPECT_TRUE(run.Raw.ends_with("\x1b[?25h"));
+  }
+}
+
+}  // namespace
+}  // namespace tolrep

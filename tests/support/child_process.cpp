@@ -1,0 +1,73 @@
+#include "support/child_process.h"
+
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+
+extern char** environ;
+
+namespace tolrep {
+
+std::vector<std::string> ChildEnvironment(const std::vector<EnvironmentChange>& changes) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+  for (const EnvironmentChange& change : changes) {
+    const std::string prefix = change.Name + "=";
+    std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(prefix); });
+    if (change.Value) environment.push_back(prefix + *change.Value);
+  }
+  return environment;
+}
+
+void ExecuteChild(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::vector<std::string>& environment,
+                  const std::string& workingDirectory) {
+  if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(127);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
+  // The test process may ignore signals that the program expects at their defaults.
+  std::signal(SIGPIPE, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+  execve(program.c_str(), argv.data(), envp.data());
+  _exit(127);
+}
+
+ChildEnd ChildEndOf(int status) {
+  ChildEnd end;
+  if (WIFEXITED(status)) {
+    end.Exited = true;
+    end.ExitStatus = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    end.Signal = WTERMSIG(status);
+  }
+  return end;
+}
+
+ChildEnd AwaitChild(int pid, int timeoutMilliseconds) {
+  for (int waited = 0;; waited += 10) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return ChildEndOf(status);
+    if (done < 0 && errno != EINTR) return {};
+    if (waited >= timeoutMilliseconds) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ChildEnd end = ChildEndOf(status);
+      end.TimedOut = true;
+      return end;
+    }
+    struct timespec pause{0, 10 * 1000000L};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+}  // namespace tolrep

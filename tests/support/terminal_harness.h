@@ -1,0 +1,69 @@
+#pragma once
+// Running the built program on a pseudo-terminal and reading back what a person would see:
+// the bytes are fed to a terminal emulator, whose screen, colours and cursor are returned.
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+#include "support/piped_run.h"
+
+namespace tolrep {
+
+// Keys typed once the text is on the screen (an empty text: at once).
+struct KeyPress {
+  std::string WhenText;
+  std::string Keys;
+};
+
+// A signal sent to the program once the text is on the screen (an empty text: at once).
+struct SignalSend {
+  std::string WhenText;
+  int Signal = 0;
+};
+
+struct TerminalRunOptions {
+  std::string Program = TOLREP_BINARY;
+  std::vector<std::string> Arguments;  // after the program name
+  std::string WorkingDirectory;        // empty: the test's own
+  // Applied after the defaults TERM=xterm-256color and NO_COLOR, COLUMNS, LINES removed.
+  std::vector<EnvironmentChange> Environment;
+  int Rows = 25;
+  int Columns = 80;
+  std::vector<KeyPress> Keys;
+  std::vector<SignalSend> Signals;
+  int TimeoutMilliseconds = 30000;
+};
+
+// A cell as the terminal shows it. Colours are palette indices in VT order (0 black, 1 red,
+// 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white, 8..15 bright), -1 the terminal's
+// default colour, -2 a colour outside the palette.
+struct TerminalCell {
+  std::string Text = " ";  // UTF-8
+  int Foreground = -1;
+  int Background = -1;
+  bool Blink = false;
+  bool Bold = false;
+};
+
+struct TerminalRun {
+  ChildEnd End;
+  std::vector<std::string> Rows;                 // each row's text, trailing blanks removed
+  std::vector<std::vector<TerminalCell>> Cells;  // [row][column], both from 0
+  int CursorRow = 0;                             // 1-based
+  int CursorColumn = 0;                          // 1-based
+  bool CursorVisible = true;
+  // The terminal's line settings after the program ended (a raw key wait must not outlive it).
+  bool CanonicalAtEnd = false;
+  bool EchoAtEnd = false;
+  bool SignalKeysAtEnd = false;
+  std::string Raw;  // every byte the program sent to the terminal
+  std::size_t KeysSent = 0;
+  std::size_t SignalsSent = 0;
+};
+
+TerminalRun RunInTerminal(const TerminalRunOptions& options);
+
+// The cell at (row, column), both 1-based.
+const TerminalCell& CellAt(const TerminalRun& run, int row, int column);
+
+}  // namespace tolrep
