@@ -11,7 +11,8 @@ inline constexpr std::size_t LogBlockSize = 256 * 1024;
 
 struct LogChannel {
   int Fd = -1;
-  std::unique_ptr<char[]> Block;  // LogBlockSize bytes
+  std::size_t BlockSize = LogBlockSize;  // bytes per read; tests make it small
+  std::unique_ptr<char[]> Block;         // BlockSize bytes
   std::size_t Position = 0;       // next unread byte in Block
   std::size_t Filled = 0;         // bytes of Block holding file data
   bool PhysicalEnd = false;       // the file has no more bytes beyond Block

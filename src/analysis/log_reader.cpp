@@ -1,0 +1,162 @@
+// The log line reader. Bytes come in large blocks; one vector scan finds the next byte the
+// line rules care about (CR, LF, NUL, Ctrl-Z) and the run before it is copied into the line
+// in one piece, so a line costs a scan and a copy, never an allocation once the caller's
+// line buffer has grown.
+//
+// Details the rules leave to us: a NUL is a byte of the file that is not stored, so it stands
+// between a CR and an LF (CR NUL LF does not consume the LF) and between a stored LF and a CR.
+// A line longer than MaxTextLength is cut to its first MaxTextLength characters and the rest
+// of it is read and dropped under the same line-end rules; the next line is not affected.
+#include "analysis/log_reader.h"
+
+#include "platform/dos_names.h"
+#include "platform/files.h"
+#include "text/run_end.h"
+#include "text/text_rules.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tolrep {
+
+namespace {
+
+constexpr char CarriageReturn = '\r';
+constexpr char LineFeed = '\n';
+constexpr char Nul = '\0';
+constexpr char CtrlZ = '\x1a';
+
+bool IsSpecial(char c) { return c == CarriageReturn || c == LineFeed || c == Nul || c == CtrlZ; }
+
+// The first byte in [p, end) that is CR, LF, NUL or Ctrl-Z, or end.
+const char* FindSpecialByte(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(CarriageReturn);
+  const __m128i lf = _mm_set1_epi8(LineFeed);
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i eof = _mm_set1_epi8(CtrlZ);
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                     _mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, eof)));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (mask != 0) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  while (p != end && !IsSpecial(*p)) ++p;
+  return p;
+}
+
+// Appends [from, to) to line as far as the text limit allows.
+void AppendCapped(std::string& line, const char* from, const char* to) {
+  const std::size_t room = MaxTextLength - line.size();
+  const std::size_t count = static_cast<std::size_t>(to - from);
+  line.append(from, count < room ? count : room);
+}
+
+void AppendCapped(std::string& line, char c) {
+  if (line.size() < MaxTextLength) line.push_back(c);
+}
+
+// Makes at least one unread byte available; false at the physical end of the file.
+bool FillBlock(LogChannel& log) {
+  if (log.Position < log.Filled) return true;
+  if (log.PhysicalEnd || !log.Block || log.Fd < 0) return false;
+  log.Position = 0;
+  log.Filled = ReadFileBytes(log.Fd, log.Block.get(), log.BlockSize);
+  if (log.Filled == 0) log.PhysicalEnd = true;
+  return log.Filled != 0;
+}
+
+}  // namespace
+
+bool LogExists(std::string_view typedName, std::string& foundPath) {
+  if (HasDriveDesignator(typedName)) FailRun("Device unavailable");
+  if (HasBadNameCharacter(typedName)) FailRun("Bad file name");
+  const bool pattern = HasWildcard(typedName);
+  for (const std::string& spelling : LogSpellings(PosixPath(typedName))) {
+    bool found = false;
+    if (pattern) {
+      found = PatternMatchesFile(spelling);
+    } else {
+      const FileLookup lookup = LookUpFile(spelling);
+      if (lookup == FileLookup::NameTooLong) FailRun("Bad file name");
+      found = lookup == FileLookup::OrdinaryFile || lookup == FileLookup::AccessRefused;
+    }
+    if (found) {
+      foundPath = spelling;
+      return true;
+    }
+  }
+  return false;
+}
+
+void OpenLog(LogChannel& log, const std::string& path) {
+  if (HasWildcard(path)) FailRun("Bad file name");
+  CloseLog(log);
+  if (log.BlockSize == 0) log.BlockSize = LogBlockSize;
+  log.Block = std::make_unique_for_overwrite<char[]>(log.BlockSize);
+  log.Fd = OpenFileForReading(path);
+}
+
+bool LogAtEnd(LogChannel& log) {
+  if (log.CtrlZSeen) return true;
+  if (!FillBlock(log)) return true;
+  if (log.Block[log.Position] == CtrlZ) log.CtrlZSeen = true;
+  return log.CtrlZSeen;
+}
+
+void ReadLogLine(LogChannel& log, std::string& line) {
+  line.clear();
+  if (log.CtrlZSeen) return;
+  bool afterStoredLineFeed = false;  // the byte just before is an LF stored in the line
+  while (FillBlock(log)) {
+    const char* const block = log.Block.get();
+    const char* const start = block + log.Position;
+    const char* const end = block + log.Filled;
+    const char* const special = FindSpecialByte(start, end);
+    if (special != start) {
+      AppendCapped(line, start, special);
+      afterStoredLineFeed = false;
+    }
+    log.Position = static_cast<std::size_t>(special - block);
+    if (special == end) continue;
+    switch (*special) {
+      case CarriageReturn:
+        ++log.Position;
+        if (afterStoredLineFeed) {
+          AppendCapped(line, CarriageReturn);
+          afterStoredLineFeed = false;
+          break;
+        }
+        if (FillBlock(log) && log.Block[log.Position] == LineFeed) ++log.Position;
+        return;
+      case LineFeed:
+        ++log.Position;
+        AppendCapped(line, LineFeed);
+        afterStoredLineFeed = true;
+        break;
+      case Nul:
+        ++log.Position;
+        afterStoredLineFeed = false;
+        break;
+      default:  // Ctrl-Z: the line ends here and nothing behind it is ever read
+        log.CtrlZSeen = true;
+        return;
+    }
+  }
+}
+
+void CloseLog(LogChannel& log) {
+  CloseFile(log.Fd);
+  log.Block.reset();
+  log.Position = 0;
+  log.Filled = 0;
+  log.PhysicalEnd = false;
+  log.CtrlZSeen = false;
+}
+
+}  // namespace tolrep

@@ -1,0 +1,228 @@
+// The built program's early ends and file failures, end to end: standard output redirected
+// into a pipe (so no key is awaited), exit status, the exact failure report and the files.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/file_fixtures.h"
+#include "support/forked_child.h"
+
+namespace tolrep {
+namespace {
+
+using testing::ReadWholeFile;
+using testing::TempDir;
+using testing::WriteWholeFile;
+
+struct ProgramRun {
+  int Status = -1;  // exit status, or 128 + signal
+  std::string Output;
+};
+
+// Runs the program from dir with stdin from /dev/null and stdout into a pipe; beforeExec runs
+// in the child first (another user, limits, a private mount).
+ProgramRun RunTolrep(const std::string& dir, const std::vector<std::string>& arguments,
+                     const std::function<void()>& beforeExec = {}) {
+  std::vector<std::string> words{TOLREP_BINARY};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  int output[2];
+  EXPECT_EQ(::pipe2(output, O_CLOEXEC), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int nothing = ::open("/dev/null", O_RDONLY);
+    if (nothing < 0 || ::dup2(nothing, 0) < 0 || ::dup2(output[1], 1) < 0) ::_exit(127);
+    ::close_range(3, ~0u, 0);
+    try {
+      std::filesystem::current_path(dir);
+      if (beforeExec) beforeExec();
+    } catch (...) {
+      ::_exit(126);
+    }
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(output[1]);
+  ProgramRun run;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    pollfd ready{output[0], POLLIN, 0};
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      break;
+    }
+    if (::poll(&ready, 1, 50) <= 0) continue;
+    char block[65536];
+    const ssize_t got = ::read(output[0], block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    run.Output.append(block, static_cast<std::size_t>(got));
+  }
+  ::close(output[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+const std::string Usage =
+    "Program Usage:  TOLREP INFILE OUTFILE\r\n"
+    "     Examples:  TOLREP TELIX.USE TOLREP.TXT\r\n"
+    "                TOLREP C:\\TELIX\\TELIX.USE TOLREP.TXT\r\n"
+    "\r\n"
+    "Program End\r\n";
+
+const std::string LogBytes = "no calls in here\r\n";
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The failure report must be the last thing on standard output.
+void ExpectFailureReport(const ProgramRun& run, const std::string& message) {
+  EXPECT_EQ(run.Status, 255);
+  static const std::regex Report(
+      "\r\n([^\r\n]*) in module TOLREP   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$");
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(run.Output, found, Report)) << run.Output;
+  EXPECT_EQ(found[1].str(), message);
+}
+
+struct Folder {
+  Folder() {
+    WriteWholeFile(Dir / "LOG.USE", LogBytes);
+    EXPECT_EQ(::mkdir((Dir / "SUB").c_str(), 0755), 0);
+    EXPECT_EQ(::chmod(Dir.Path.c_str(), 0755), 0);
+  }
+  TempDir Dir;
+};
+
+TEST(FilesEndToEnd, OneArgumentShowsTheUsageAndEndsInOrder) {
+  const Folder folder;
+  const ProgramRun run = RunTolrep(folder.Dir.Path, {"log.use"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_TRUE(run.Output.starts_with("\r\nTOLREP For Telix\r\n")) << run.Output;
+  EXPECT_TRUE(EndsWith(run.Output, "\r\n\r\nFiles Not Specified Or Not Found!\r\n\r\n" + Usage))
+      << run.Output;
+}
+
+TEST(FilesEndToEnd, AMissingLogShowsNotFoundAndEndsInOrder) {
+  const Folder folder;
+  const ProgramRun run = RunTolrep(folder.Dir.Path, {"sub\\nope.use", "out.txt"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_TRUE(EndsWith(run.Output, "\r\n\r\nSUB\\NOPE.USE Not Found!\r\n")) << run.Output;
+  EXPECT_FALSE(std::filesystem::exists(folder.Dir / "out.txt"));
+}
+
+TEST(FilesEndToEnd, ReadsTheLogTypedInLowerCaseAndWritesTheReportInTypedCase) {
+  const Folder folder;
+  const ProgramRun run = RunTolrep(folder.Dir.Path, {"log.use", "report.exe"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_NE(run.Output.find("\r\n\r\nReading LOG.USE\r\n\r\nAnalyzing Line Number: "),
+            std::string::npos)
+      << run.Output;
+  EXPECT_NE(run.Output.find("REPORT.TXT Compiled In "), std::string::npos) << run.Output;
+  EXPECT_FALSE(ReadWholeFile(folder.Dir / "report.txt").empty());
+  EXPECT_EQ(ReadWholeFile(folder.Dir / "LOG.USE"), LogBytes);
+}
+
+TEST(FilesEndToEnd, EachFileFailureEndsWithItsReportAndStatus255) {
+  const Folder folder;
+  ASSERT_EQ(::link((folder.Dir / "LOG.USE").c_str(), (folder.Dir / "HARD.USE").c_str()), 0);
+  ASSERT_EQ(::symlink("LOG.USE", (folder.Dir / "SYM.USE").c_str()), 0);
+  const struct {
+    std::vector<std::string> Arguments;
+    std::string Message;
+  } cases[] = {
+      {{"LOG.USE", "NODIR\\OUT.TXT"}, "Path not found"},
+      {{"LOG.USE", "C:\\OUT.TXT"}, "Path not found"},
+      {{"LOG.USE", "SUB"}, "Path/File access error"},
+      {{"LOG.USE", "LOG.USE"}, "File already open"},
+      {{"log.use", "HARD.USE"}, "File already open"},
+      {{"LOG.USE", "SYM.USE"}, "File already open"},
+      {{"LOG.USE", "OUT+1.TXT"}, "Bad file name"},
+      {{"LOG.USE", "OUT*.TXT"}, "Bad file name"},
+      {{"L?G.USE", "OUT.TXT"}, "Bad file name"},
+      {{"C:\\TELIX\\TELIX.USE", "OUT.TXT"}, "Device unavailable"},
+      {{"LOG.USE", "/dev/full"}, "Disk full"},
+  };
+  const auto before = ReadWholeFile(folder.Dir / "LOG.USE");
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.Arguments[0] + " " + row.Arguments[1]);
+    ExpectFailureReport(RunTolrep(folder.Dir.Path, row.Arguments), row.Message);
+    EXPECT_EQ(ReadWholeFile(folder.Dir / "LOG.USE"), LogBytes);
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.Dir / "OUT.TXT"));
+  EXPECT_FALSE(std::filesystem::exists(folder.Dir / "NODIR"));
+}
+
+TEST(FilesEndToEnd, PermissionFailuresAsAnUnprivilegedUser) {
+  const Folder folder;
+  WriteWholeFile(folder.Dir / "READONLY.TXT", "keep me");
+  ASSERT_EQ(::chmod((folder.Dir / "READONLY.TXT").c_str(), 0444), 0);
+  WriteWholeFile(folder.Dir / "SECRET.USE", LogBytes);
+  ASSERT_EQ(::chmod((folder.Dir / "SECRET.USE").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir((folder.Dir / "OPEN").c_str(), 0777), 0);
+  ASSERT_EQ(::chmod((folder.Dir / "OPEN").c_str(), 0777), 0);
+  ExpectFailureReport(RunTolrep(folder.Dir.Path, {"LOG.USE", "READONLY.TXT"}, testing::BecomeNobody),
+                      "Path/File access error");
+  EXPECT_EQ(ReadWholeFile(folder.Dir / "READONLY.TXT"), "keep me");
+  ExpectFailureReport(RunTolrep(folder.Dir.Path, {"SECRET.USE", "OPEN\\OUT.TXT"}, testing::BecomeNobody),
+                      "Path/File access error");
+  EXPECT_FALSE(std::filesystem::exists(folder.Dir / "OPEN/OUT.TXT"));
+  // The same user may write where the bits allow it.
+  EXPECT_EQ(RunTolrep(folder.Dir.Path, {"LOG.USE", "OPEN\\OUT.TXT"}, testing::BecomeNobody).Status, 0);
+}
+
+TEST(FilesEndToEnd, AReadOnlyFileSystemIsPermissionDenied) {
+  const Folder folder;
+  const ProgramRun run = RunTolrep(folder.Dir.Path, {"LOG.USE", "SUB\\OUT.TXT"}, [&] {
+    if (!testing::MountReadOnlyTmpfs(folder.Dir / "SUB")) throw std::runtime_error("no mount");
+  });
+  if (run.Status == 126) GTEST_SKIP() << "mounting not allowed here";
+  ExpectFailureReport(run, "Permission denied");
+}
+
+TEST(FilesEndToEnd, NoFreeFileHandleIsTooManyFiles) {
+  const Folder folder;
+  // Descriptors 0, 1 and 2 are open; the limit leaves just one more, taken by the log.
+  const ProgramRun run = RunTolrep(folder.Dir.Path, {"LOG.USE", "OUT.TXT"}, [] {
+    const rlimit limit{4, 4};
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+  });
+  ExpectFailureReport(run, "Too many files");
+  EXPECT_FALSE(std::filesystem::exists(folder.Dir / "OUT.TXT"));
+}
+
+TEST(FilesEndToEnd, AFullDiskKeepsWhatWasWrittenBeforeIt) {
+  const Folder folder;
+  ASSERT_EQ(RunTolrep(folder.Dir.Path, {"LOG.USE", "WHOLE.TXT"}).Status, 0);
+  const std::string whole = ReadWholeFile(folder.Dir / "WHOLE.TXT");
+  ASSERT_GT(whole.size(), 100u);
+  // A file size limit of 100 bytes: the report's first write is cut there, the next is refused.
+  const ProgramRun run = RunTolrep(folder.Dir.Path, {"LOG.USE", "CUT.TXT"}, [] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100, 100};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  ExpectFailureReport(run, "Disk full");
+  EXPECT_EQ(ReadWholeFile(folder.Dir / "CUT.TXT"), whole.substr(0, 100));
+}
+
+}  // namespace
+}  // namespace tolrep
