@@ -14,8 +14,8 @@ void ShowLine(Console& console, std::string_view text) {
 void ShowBanner(Console& console) {
   PrintLineEnd(console);
   ShowLine(console, "TOLREP For Telix");
-  ShowLine(console, "Long distance call report from a Telix usage log.");
-  ShowLine(console, "Free software; it keeps no state and changes no file but its report.");
+  ShowLine(console, "Long distance detail report from a usage log.");
+  ShowLine(console, "Version 1.0. The log is only read; the report is the one file written.");
   PrintLineEnd(console);
 }
 
