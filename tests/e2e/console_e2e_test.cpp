@@ -173,9 +173,10 @@ TEST(ConsoleOnTerminal, FailureWaitsForOneKeyAndRestoresTheTerminal) {
     int waitRow = -1;
     for (std::size_t row = 0; row < run.Rows.size(); ++row)
       if (run.Rows[row] == "Hit any key to return to system") waitRow = static_cast<int>(row);
-    ASSERT_GE(waitRow, 1);
-    EXPECT_NE(run.Rows[static_cast<std::size_t>(waitRow - 1)].find(" in module TOLREP   at address "),
+    ASSERT_GE(waitRow, 2);
+    EXPECT_NE(run.Rows[static_cast<std::size_t>(waitRow - 2)].find(" in module TOLREP   at address "),
               std::string::npos);
+    EXPECT_EQ(run.Rows[static_cast<std::size_t>(waitRow - 1)], "");
     EXPECT_EQ(run.Rows[static_cast<std::size_t>(waitRow + 1)], "");
     EXPECT_EQ(run.CursorRow, waitRow + 2);
     EXPECT_TRUE(run.CursorVisible);
@@ -206,6 +207,66 @@ TEST(ConsoleOnTerminal, EndSignalDuringTheKeyWaitEndsByThatSignalWithTheTerminal
     EXPECT_NE(run.Raw.rfind("\x1b[0m"), std::string::npos);
     EXPECT_TRUE(run.Raw.ends_with("\x1b[?25h"));
   }
+}
+
+// A log whose last call has no duration: the notice, the summary and the closing line are
+// all blinking red; the shell prompt must not inherit that.
+const char* const LogEndingInACallWithoutDuration =
+    "93-07-02  19:13:02  Connected with : ACME BBS\r\n"
+    "93-07-02  19:13:02  ++ At phone #  : 1-800-555-1212\r\n";
+
+TEST(ConsoleOnTerminal, BlinkingRedNoticeIsDrawnAndResetBeforeExit) {
+  TempDirectory directory;
+  std::ofstream(directory.Path / "TELIX.USE", std::ios::binary) << LogEndingInACallWithoutDuration;
+  for (const bool colour : {true, false}) {
+    SCOPED_TRACE(colour ? "colour" : "NO_COLOR");
+    TerminalRunOptions options;
+    options.WorkingDirectory = directory.Path;
+    options.Arguments = {"TELIX.USE", "OUT.TXT"};
+    if (!colour) options.Environment = {{"NO_COLOR", "1"}};
+    const TerminalRun run = RunInTerminal(options);
+    ASSERT_FALSE(run.End.TimedOut);
+    EXPECT_EQ(run.End.ExitStatus, 0);
+    EXPECT_EQ(run.Rows[7].substr(0, 23), "Analyzing Line Number: ");
+    EXPECT_EQ(run.Rows[8], "Error(s) Detected In Log File");
+    EXPECT_TRUE(run.Rows[10].starts_with("OUT.TXT Compiled In ")) << run.Rows[10];
+    for (const int row : {9, 10, 11}) {
+      for (const int column : {1, 5}) {
+        SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(column));
+        const TerminalCell& cell = CellAt(run, row, column);
+        EXPECT_EQ(cell.Foreground, colour ? 1 : -1);  // VT red is PC colour 4
+        EXPECT_EQ(cell.Background, -1);
+        EXPECT_EQ(cell.Blink, colour);
+      }
+    }
+    EXPECT_EQ(CellAt(run, 8, 1).Foreground, -1);
+    EXPECT_FALSE(CellAt(run, 8, 1).Blink);
+    EXPECT_EQ(run.CursorRow, 12);
+    EXPECT_TRUE(run.CursorVisible);
+    if (!colour) {
+      for (const std::string& parameters : SgrParameters(run.Raw))
+        EXPECT_TRUE(parameters.empty() || parameters == "0") << parameters;
+    }
+    // The last SGR sent is a plain reset, so the prompt comes in the terminal's own colours.
+    const std::vector<std::string> sgr = SgrParameters(run.Raw);
+    ASSERT_FALSE(sgr.empty());
+    EXPECT_EQ(sgr.back(), "0");
+  }
+}
+
+// Names typed on the command line reach the screen as code page 437 glyphs: 9Bh, which some
+// terminals take as an 8-bit control sequence introducer, is the cent sign, and E9h is theta.
+TEST(ConsoleOnTerminal, BytesOfAFileNameAreShownAsGlyphsNotSentRaw) {
+  TempDirectory directory;
+  TerminalRunOptions options;
+  options.WorkingDirectory = directory.Path;
+  options.Arguments = {"A\x9b" "31mB\xe9.USE", "OUT.TXT"};
+  const TerminalRun run = RunInTerminal(options);
+  ASSERT_FALSE(run.End.TimedOut);
+  EXPECT_EQ(run.End.ExitStatus, 0);
+  EXPECT_EQ(run.Rows[5], "A\u00A2" "31MB\u0398.USE Not Found!");
+  EXPECT_EQ(run.Raw.find("A\x9b"), std::string::npos);
+  EXPECT_NE(run.Raw.find("A\u00A2" "31MB\u0398.USE"), std::string::npos);
 }
 
 }  // namespace

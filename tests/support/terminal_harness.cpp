@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <memory>
+#include <optional>
 
 namespace tolrep {
 
@@ -99,15 +100,22 @@ std::string ScreenText(const Emulator& emulator, int rows, int columns) {
   return text;
 }
 
-// Keys and signals whose text has appeared are sent, each once.
+using Clock = std::chrono::steady_clock;
+
+// Keys and signals whose text has appeared are sent, each once, keys after their delay.
 void ActOnScreen(const Emulator& emulator, const TerminalRunOptions& options, pid_t child,
-                 TerminalRun& run) {
+                 TerminalRun& run, std::optional<Clock::time_point>& keyDue) {
   if (run.KeysSent == options.Keys.size() && run.SignalsSent == options.Signals.size()) return;
   const std::string text = ScreenText(emulator, options.Rows, options.Columns);
-  while (run.KeysSent < options.Keys.size() &&
-         text.find(options.Keys[run.KeysSent].WhenText) != std::string::npos) {
-    const std::string& keys = options.Keys[run.KeysSent].Keys;
-    if (write(emulator.Master, keys.data(), keys.size()) < 0) break;
+  while (run.KeysSent < options.Keys.size()) {
+    const KeyPress& press = options.Keys[run.KeysSent];
+    if (!keyDue) {
+      if (text.find(press.WhenText) == std::string::npos) break;
+      keyDue = Clock::now() + std::chrono::milliseconds(press.DelayMilliseconds);
+    }
+    if (Clock::now() < *keyDue) break;
+    if (write(emulator.Master, press.Keys.data(), press.Keys.size()) < 0) break;
+    keyDue.reset();
     ++run.KeysSent;
   }
   while (run.SignalsSent < options.Signals.size() &&
@@ -170,25 +178,28 @@ TerminalRun RunInTerminal(const TerminalRunOptions& options) {
   if (child == 0) ExecuteChild(options.Program, options.Arguments, environment,
                                options.WorkingDirectory);
 
-  ActOnScreen(emulator, options, child, run);
+  std::optional<Clock::time_point> keyDue;
+  ActOnScreen(emulator, options, child, run, keyDue);
   char buffer[16384];
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(options.TimeoutMilliseconds);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(options.TimeoutMilliseconds);
   bool timedOut = false;
   for (;;) {
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if (Clock::now() >= deadline) {
       timedOut = true;
       break;
     }
     struct pollfd ready{emulator.Master, POLLIN, 0};
     const int polled = poll(&ready, 1, 20);
-    if (polled <= 0) continue;
+    if (polled <= 0) {
+      ActOnScreen(emulator, options, child, run, keyDue);
+      continue;
+    }
     const ssize_t got = read(emulator.Master, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;  // EIO: the program and everything it started closed the terminal
     run.Raw.append(buffer, static_cast<std::size_t>(got));
     vterm_input_write(emulator.Terminal, buffer, static_cast<std::size_t>(got));
-    ActOnScreen(emulator, options, child, run);
+    ActOnScreen(emulator, options, child, run, keyDue);
   }
   run.End = AwaitChild(child, timedOut ? 0 : options.TimeoutMilliseconds);
   run.End.TimedOut = run.End.TimedOut || timedOut;

@@ -9,10 +9,12 @@
 
 namespace tolrep {
 
-// Keys typed once the text is on the screen (an empty text: at once).
+// Keys typed a while after the text is on the screen (an empty text: after the start), as a
+// person would: keys typed ahead of a wait are discarded by the program.
 struct KeyPress {
   std::string WhenText;
   std::string Keys;
+  int DelayMilliseconds = 700;
 };
 
 // A signal sent to the program once the text is on the screen (an empty text: at once).
