@@ -29,20 +29,21 @@ constexpr char CtrlZ = '\x1a';
 
 bool IsSpecial(char c) { return c == CarriageReturn || c == LineFeed || c == Nul || c == CtrlZ; }
 
-// The first byte in [p, end) that is CR, LF, NUL or Ctrl-Z, or end.
+// The first byte in [p, end) that is CR, LF, NUL or Ctrl-Z, or end. All four are at most 1Ah,
+// so one unsigned comparison per 16 bytes finds the candidates; a tab or another low control
+// byte among them is skipped by the exact test.
 const char* FindSpecialByte(const char* p, const char* end) {
 #if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8(CarriageReturn);
-  const __m128i lf = _mm_set1_epi8(LineFeed);
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i eof = _mm_set1_epi8(CtrlZ);
+  const __m128i highest = _mm_set1_epi8(CtrlZ);
   while (end - p >= 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hits =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
-                     _mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, eof)));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-    if (mask != 0) return p + __builtin_ctz(mask);
+    unsigned low = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, highest), bytes)));
+    while (low != 0) {
+      const char* const candidate = p + __builtin_ctz(low);
+      if (IsSpecial(*candidate)) return candidate;
+      low &= low - 1;
+    }
     p += 16;
   }
 #endif

@@ -67,8 +67,13 @@ int OpenFileForReading(const std::string& path) {
 
 int CreateFileForWriting(const std::string& path) {
   for (;;) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
+    // Without O_NONBLOCK a FIFO nobody reads would hang the run here; it gives ENXIO instead.
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd >= 0) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
     if (errno != EINTR) FailRun(OpenErrorMessage(errno, true));
   }
 }

@@ -19,6 +19,7 @@
 
 #include "support/file_fixtures.h"
 #include "support/forked_child.h"
+#include "support/terminal_harness.h"
 
 namespace tolrep {
 namespace {
@@ -222,6 +223,33 @@ TEST(FilesEndToEnd, AFullDiskKeepsWhatWasWrittenBeforeIt) {
   });
   ExpectFailureReport(run, "Disk full");
   EXPECT_EQ(ReadWholeFile(folder.Dir / "CUT.TXT"), whole.substr(0, 100));
+}
+
+TEST(FilesEndToEnd, TheReadingNoticeStandsOnRows6To8OfTheTerminal) {
+  const Folder folder;
+  const std::string longName = std::string(69, 'L') + ".USE";  // "Reading " and 73 characters
+  WriteWholeFile(folder.Dir / longName, LogBytes);
+  const struct {
+    std::string Log;
+    std::vector<std::string> Rows;  // from row 6 on
+  } cases[] = {
+      {"log.use", {"Reading LOG.USE", "", "Analyzing Line Number: 1", "No Apparent Errors Detected."}},
+      {longName, {"Reading", longName}},  // row 8 then holds the counter only
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.Log);
+    TerminalRunOptions options;
+    options.Arguments = {row.Log, "OUT.TXT"};
+    options.WorkingDirectory = folder.Dir.Path;
+    const TerminalRun run = RunInTerminal(options);
+    EXPECT_TRUE(run.End.Exited);
+    EXPECT_EQ(run.End.ExitStatus, 0);
+    ASSERT_GE(run.Rows.size(), 9u);
+    for (std::size_t i = 0; i < row.Rows.size(); ++i) {
+      SCOPED_TRACE("row " + std::to_string(6 + i));
+      EXPECT_EQ(run.Rows[5 + i].substr(0, row.Rows[i].size()), row.Rows[i]);
+    }
+  }
 }
 
 }  // namespace

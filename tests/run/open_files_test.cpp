@@ -241,6 +241,7 @@ void ExpectRefusedBeforeTheReport(const Attempt& attempt, const std::string& mes
 
 TEST(OpenFiles, RefusesOutputNamesThatCannotBeCreated) {
   const LogFolder folder;
+  ASSERT_EQ(::mkfifo((folder.Dir / "FIFO").c_str(), 0644), 0);
   const auto before = NamesIn(folder.Dir.Path);
   const struct {
     std::string Output, Message;
@@ -252,6 +253,7 @@ TEST(OpenFiles, RefusesOutputNamesThatCannotBeCreated) {
       {"c:\\out.txt", "Path not found"},
       {"SUB", "Path/File access error"},
       {"SUB\\", "Path/File access error"},
+      {"FIFO", "Device unavailable"},  // nobody reads it: the run must not hang
       {"OUT\"X", "Bad file name"},
       {"OUT+X", "Bad file name"},
       {"OUT,X", "Bad file name"},
