@@ -225,6 +225,22 @@ TEST(FilesEndToEnd, AFullDiskKeepsWhatWasWrittenBeforeIt) {
   EXPECT_EQ(ReadWholeFile(folder.Dir / "CUT.TXT"), whole.substr(0, 100));
 }
 
+TEST(FilesEndToEnd, DeviceFaultsAreDeviceIoErrorAndTheReportKeepsItsHead) {
+  const Folder folder;
+  ASSERT_EQ(RunTolrep(folder.Dir.Path, {"LOG.USE", "WHOLE.TXT"}).Status, 0);
+  const std::string whole = ReadWholeFile(folder.Dir / "WHOLE.TXT");
+  // The report of a log without calls is its head, an empty line and the totals.
+  const auto totals = whole.find("\r\n     Actual overall LD usage:");
+  ASSERT_NE(totals, std::string::npos) << whole;
+  // /proc/self/mem is a regular file whose offset 0 (page zero) is never mapped: EIO.
+  ExpectFailureReport(RunTolrep(folder.Dir.Path, {"/proc/self/mem", "HEAD.TXT"}),
+                      "Device I/O error");
+  EXPECT_EQ(ReadWholeFile(folder.Dir / "HEAD.TXT"), whole.substr(0, totals));
+  ExpectFailureReport(RunTolrep(folder.Dir.Path, {"LOG.USE", "/proc/self/mem"}),
+                      "Device I/O error");
+  EXPECT_EQ(ReadWholeFile(folder.Dir / "LOG.USE"), LogBytes);
+}
+
 TEST(FilesEndToEnd, TheReadingNoticeStandsOnRows6To8OfTheTerminal) {
   const Folder folder;
   const std::string longName = std::string(69, 'L') + ".USE";  // "Reading " and 73 characters
