@@ -1,0 +1,132 @@
+// The console when standard output is not a terminal: plain bytes, CR LF line ends, the
+// column counted from the last line end, and nothing for clearing, placement or colours.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+#include "output/console.h"
+#include "support/output_capture.h"
+
+namespace tolrep {
+namespace {
+
+struct PlainConsole {
+  Console Value;
+  PlainConsole() {
+    Value.Fd = OpenCaptureFile();
+    StartConsole(Value, ConsoleMode{false, true});
+    ClearConsole(Value);
+  }
+  ~PlainConsole() { close(Value.Fd); }
+  std::string Written() {
+    DrawConsole(Value);
+    return ReadCaptureFile(Value.Fd);
+  }
+};
+
+TEST(ConsolePlainOutput, ItemsBecomeBytesAndScreenOperationsWriteNothing) {
+  PlainConsole console;
+  Console& con = console.Value;
+  PrintText(con, "Reading ");
+  PrintText(con, "ABC");
+  PrintLineEnd(con);
+  PrintInteger(con, 5);
+  PrintColumnStop(con, 10);
+  PrintText(con, "x\ny\rz");
+  ClearConsole(con);
+  PlaceCursor(con, 8, 23);
+  SetColours(con, 20, 0);
+  PrintInteger(con, -7);
+  PrintLineEnd(con);
+  RestoreConsole(con);
+  EXPECT_EQ(console.Written(), "Reading ABC\r\n 5       x\r\ny\r\nz-7 \r\n");
+}
+
+TEST(ConsolePlainOutput, FitRuleAndColumnStopsCountFromTheLastLineEnd) {
+  PlainConsole console;
+  Console& con = console.Value;
+  // The screen model's cursor is elsewhere; plain output still counts its own column.
+  PlaceCursor(con, 1, 75);
+  PrintText(con, "0123456789");
+  PrintLineEnd(con);
+  PrintText(con, std::string(75, 'a'));
+  PrintText(con, "0123456789");  // does not fit in the 6 columns left
+  PrintLineEnd(con);
+  PrintText(con, std::string(100, 'b'));  // from column 1: no break inside, plain bytes
+  EXPECT_EQ(ConsoleColumn(con), 101);
+  PrintColumnStop(con, 4);
+  PrintText(con, "c");
+  EXPECT_EQ(console.Written(), "0123456789\r\n" + std::string(75, 'a') + "\r\n0123456789\r\n" +
+                                   std::string(100, 'b') + "\r\n   c");
+}
+
+TEST(ConsolePlainOutput, ControlBytesOtherThanLineEndsPassAsTheyAre) {
+  PlainConsole console;
+  PrintText(console.Value, "a\tb\a\x1b" "c\f");
+  EXPECT_EQ(console.Written(), "a\tb\a\x1b" "c\f");
+  EXPECT_EQ(ConsoleColumn(console.Value), 8);
+}
+
+TEST(ConsolePlainOutput, LargeOutputIsWrittenInPiecesBeforeTheEnd) {
+  PlainConsole console;
+  Console& con = console.Value;
+  const std::string line(70, 'L');
+  for (int i = 0; i < 2000; ++i) {
+    PrintText(con, line);
+    PrintLineEnd(con);
+  }
+  const std::string early = ReadCaptureFile(con.Fd);
+  EXPECT_GE(early.size(), 64u * 1024u);
+  EXPECT_LT(early.size(), 2000u * 72u);
+  DrawConsole(con);
+  EXPECT_EQ(ReadCaptureFile(con.Fd).size(), 2000u * 72u);
+}
+
+// A console whose output went away keeps taking items; nothing is thrown and nothing is kept.
+TEST(ConsoleBrokenOutput, WriteFailuresMarkTheConsoleBrokenAndAreDropped) {
+  std::signal(SIGPIPE, SIG_IGN);
+  struct Case {
+    const char* Name;
+    bool Smart;
+    bool ClosePipe;
+  };
+  for (const Case c : {Case{"closed descriptor, plain", false, false},
+                       Case{"closed descriptor, terminal", true, false},
+                       Case{"pipe without reader, plain", false, true},
+                       Case{"pipe without reader, terminal", true, true}}) {
+    SCOPED_TRACE(c.Name);
+    Console con;
+    int ends[2] = {-1, -1};
+    if (c.ClosePipe) {
+      ASSERT_EQ(pipe(ends), 0);
+      close(ends[0]);
+      con.Fd = ends[1];
+    } else {
+      con.Fd = OpenCaptureFile();
+      close(con.Fd);
+    }
+    StartConsole(con, ConsoleMode{c.Smart, true});
+    ClearConsole(con);
+    PrintText(con, "lost");
+    PrintLineEnd(con);
+    DrawConsole(con);
+    EXPECT_TRUE(con.Broken);
+    for (int i = 0; i < 3000; ++i) {
+      PrintText(con, std::string(60, 'x'));
+      PrintLineEnd(con);
+      RefreshConsole(con);
+    }
+    EXPECT_LE(con.Pending.size(), 64u * 1024u + 100u);
+    RestoreConsole(con);
+    RestoreConsole(con);
+    EXPECT_TRUE(con.Pending.empty());
+    // The model goes on as if the output were there.
+    EXPECT_EQ(con.Model.Row, 24);
+    if (c.ClosePipe) close(ends[1]);
+  }
+}
+
+}  // namespace
+}  // namespace tolrep
