@@ -16,7 +16,9 @@ constexpr std::array<int, 8> VtColourOf = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr unsigned MaxBellsPerDrawing = 3;
 
-void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
+void AppendNumber(std::string& out, int value) {
+  out += std::to_string(value);
+}
 
 void AppendCursorPosition(std::string& out, int row, int column) {
   out += "\x1b[";
@@ -73,8 +75,7 @@ void ClearTerminal(Console& console) {
 
 void DrawChangedCells(Console& console) {
   const TerminalSize size = QueryTerminalSize(console.Fd);
-  if (!console.ShownKnown || size.Rows != console.ShownRows ||
-      size.Columns != console.ShownColumns)
+  if (!console.ShownKnown || size.Rows != console.ShownRows || size.Columns != console.ShownColumns)
     ClearTerminal(console);
   const int rows = std::min(ScreenRows, size.Rows);
   const int columns = std::min(ScreenColumns, size.Columns);
@@ -91,8 +92,7 @@ void DrawChangedCells(Console& console) {
       const auto cell = static_cast<std::size_t>(CellIndex(row, column));
       const std::uint8_t character = model.Characters[cell];
       const std::uint8_t attribute = model.Attributes[cell];
-      if (shown.Characters[cell] == character &&
-          (!colour || shown.Attributes[cell] == attribute))
+      if (shown.Characters[cell] == character && (!colour || shown.Attributes[cell] == attribute))
         continue;
       if (row != atRow || column != atColumn) AppendCursorPosition(out, row, column);
       if (colour && attribute != pen) {

@@ -29,7 +29,8 @@ constexpr char RestoreBytes[] = "\x1b[0m\x1b[?25h\r\n";
 void WriteRestoreBytes() {
   std::size_t done = 0;
   while (done < sizeof RestoreBytes - 1) {
-    const ssize_t written = write(STDOUT_FILENO, RestoreBytes + done, sizeof RestoreBytes - 1 - done);
+    const ssize_t written =
+        write(STDOUT_FILENO, RestoreBytes + done, sizeof RestoreBytes - 1 - done);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return;
     done += static_cast<std::size_t>(written);
@@ -48,7 +49,9 @@ void OnEndSignal(int signal) {
 }
 
 void PauseBriefly() {
-  struct timespec pause{0, KeyWaitPauseMilliseconds * 1000000L};
+  struct timespec pause {
+    0, KeyWaitPauseMilliseconds * 1000000L
+  };
   // An end signal cuts the pause short (nanosleep fails with EINTR); other interruptions
   // cannot happen, since no handler other than the end signals' is installed.
   nanosleep(&pause, nullptr);
@@ -71,8 +74,8 @@ TerminalFacts ReadTerminalFacts() {
 
 ConsoleMode DecideConsoleMode(const TerminalFacts& facts) {
   ConsoleMode mode;
-  mode.Smart = facts.OutputIsTerminal && facts.TermSet && !facts.Term.empty() &&
-               facts.Term != "dumb";
+  mode.Smart =
+      facts.OutputIsTerminal && facts.TermSet && !facts.Term.empty() && facts.Term != "dumb";
   mode.Colour = mode.Smart && !facts.NoColour;
   return mode;
 }
@@ -102,7 +105,9 @@ bool WriteToTerminal(int fd, const char* data, std::size_t size) {
     if (written < 0 && errno == EINTR) continue;
     if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // Output opened non-blocking by someone else: wait for room, but not for ever.
-      struct pollfd ready{fd, POLLOUT, 0};
+      struct pollfd ready {
+        fd, POLLOUT, 0
+      };
       if (poll(&ready, 1, BlockedWriteWaitMilliseconds) > 0) continue;
     }
     return false;
@@ -159,7 +164,9 @@ void WatchEndSignals() {
   sigaction(SIGHUP, &action, nullptr);
 }
 
-int EndSignalArrived() { return EndSignal; }
+int EndSignalArrived() {
+  return EndSignal;
+}
 
 void FinishBySignal(int signal) {
   struct sigaction action;

@@ -89,7 +89,8 @@ TEST(ConsoleOnTerminal, NoArgumentsShowBannerAndUsageAndRestoreTheTerminal) {
   EXPECT_TRUE(run.CursorVisible);
   EXPECT_EQ(run.CursorRow, 11);
   EXPECT_EQ(run.CursorColumn, 1);
-  const std::string tail = run.Raw.substr(run.Raw.size() - std::min<std::size_t>(run.Raw.size(), 32));
+  const std::string tail =
+      run.Raw.substr(run.Raw.size() - std::min<std::size_t>(run.Raw.size(), 32));
   const std::size_t reset = tail.find("\x1b[0m");
   ASSERT_NE(reset, std::string::npos);
   EXPECT_LT(reset, tail.rfind("\x1b[?25h"));
@@ -139,9 +140,9 @@ TEST(ConsoleOnTerminal, DumbOrUnsetTermGivesThePlainBytesOfRedirectedOutput) {
   for (const std::string& row : UsageRows) usage += row + "\r\n";
   EXPECT_TRUE(piped.Output.ends_with("\r\n\r\n" + usage));
 
-  for (const std::optional<std::string> term : {std::optional<std::string>("dumb"),
-                                                std::optional<std::string>(""),
-                                                std::optional<std::string>()}) {
+  for (const std::optional<std::string> term :
+       {std::optional<std::string>("dumb"), std::optional<std::string>(""),
+        std::optional<std::string>()}) {
     SCOPED_TRACE("TERM=" + term.value_or("(unset)"));
     TerminalRunOptions options;
     options.Environment = {{"TERM", term}};
@@ -174,8 +175,9 @@ TEST(ConsoleOnTerminal, FailureWaitsForOneKeyAndRestoresTheTerminal) {
     for (std::size_t row = 0; row < run.Rows.size(); ++row)
       if (run.Rows[row] == "Hit any key to return to system") waitRow = static_cast<int>(row);
     ASSERT_GE(waitRow, 2);
-    EXPECT_NE(run.Rows[static_cast<std::size_t>(waitRow - 2)].find(" in module TOLREP   at address "),
-              std::string::npos);
+    EXPECT_NE(
+        run.Rows[static_cast<std::size_t>(waitRow - 2)].find(" in module TOLREP   at address "),
+        std::string::npos);
     EXPECT_EQ(run.Rows[static_cast<std::size_t>(waitRow - 1)], "");
     EXPECT_EQ(run.Rows[static_cast<std::size_t>(waitRow + 1)], "");
     EXPECT_EQ(run.CursorRow, waitRow + 2);
@@ -260,13 +262,20 @@ TEST(ConsoleOnTerminal, BytesOfAFileNameAreShownAsGlyphsNotSentRaw) {
   TempDirectory directory;
   TerminalRunOptions options;
   options.WorkingDirectory = directory.Path;
-  options.Arguments = {"A\x9b" "31mB\xe9.USE", "OUT.TXT"};
+  options.Arguments = {
+      "A\x9b"
+      "31mB\xe9.USE",
+      "OUT.TXT"};
   const TerminalRun run = RunInTerminal(options);
   ASSERT_FALSE(run.End.TimedOut);
   EXPECT_EQ(run.End.ExitStatus, 0);
-  EXPECT_EQ(run.Rows[5], "A\u00A2" "31MB\u0398.USE Not Found!");
+  EXPECT_EQ(run.Rows[5],
+            "A\u00A2"
+            "31MB\u0398.USE Not Found!");
   EXPECT_EQ(run.Raw.find("A\x9b"), std::string::npos);
-  EXPECT_NE(run.Raw.find("A\u00A2" "31MB\u0398.USE"), std::string::npos);
+  EXPECT_NE(run.Raw.find("A\u00A2"
+                         "31MB\u0398.USE"),
+            std::string::npos);
 }
 
 }  // namespace

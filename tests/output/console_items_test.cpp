@@ -57,11 +57,13 @@ TEST(ConsoleFitRule, AnItemLongerThanTheRoomLeftStartsANewLine) {
     ASSERT_EQ(ConsoleColumn(con), c.StartColumn);
     PrintText(con, std::string(c.Length, 'n'));
     if (c.NewLine) {
-      EXPECT_EQ(Trimmed(RowText(con.Model, 1)), std::string(static_cast<std::size_t>(c.StartColumn - 1), '.'));
+      EXPECT_EQ(Trimmed(RowText(con.Model, 1)),
+                std::string(static_cast<std::size_t>(c.StartColumn - 1), '.'));
       EXPECT_EQ(Trimmed(RowText(con.Model, 2)), std::string(c.Length, 'n'));
     } else {
       const std::string all = Trimmed(RowText(con.Model, 1)) + Trimmed(RowText(con.Model, 2));
-      EXPECT_EQ(all, std::string(static_cast<std::size_t>(c.StartColumn - 1), '.') + std::string(c.Length, 'n'));
+      EXPECT_EQ(all, std::string(static_cast<std::size_t>(c.StartColumn - 1), '.') +
+                         std::string(c.Length, 'n'));
     }
   }
 }
@@ -96,8 +98,8 @@ TEST(ConsoleIntegerItem, SignPlaceDigitsAndOneTrailingBlank) {
     std::int64_t Value;
     const char* Text;
   };
-  const Case cases[] = {{5, " 5 "}, {-5, "-5 "}, {0, " 0 "}, {-32768, "-32768 "}, {32767, " 32767 "},
-                        {1234, " 1234 "}};
+  const Case cases[] = {{5, " 5 "},          {-5, "-5 "},        {0, " 0 "},
+                        {-32768, "-32768 "}, {32767, " 32767 "}, {1234, " 1234 "}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text);
     TerminalConsole console;
@@ -129,9 +131,9 @@ TEST(ConsoleColumnStop, TargetAndBlanks) {
     int Column;
   };
   const Case cases[] = {
-      {1, 10, 1, 10},   {4, 10, 1, 10},  {10, 10, 1, 10}, {20, 10, 2, 10}, {5, 1, 2, 1},
-      {1, 1, 1, 1},     {5, 0, 2, 1},    {1, -7, 1, 1},   {1, 80, 1, 80},  {1, 81, 1, 1},
-      {1, 85, 1, 5},    {1, 160, 1, 1},  {81, 10, 2, 10}, {81, 80, 2, 80},
+      {1, 10, 1, 10}, {4, 10, 1, 10}, {10, 10, 1, 10}, {20, 10, 2, 10}, {5, 1, 2, 1},
+      {1, 1, 1, 1},   {5, 0, 2, 1},   {1, -7, 1, 1},   {1, 80, 1, 80},  {1, 81, 1, 1},
+      {1, 85, 1, 5},  {1, 160, 1, 1}, {81, 10, 2, 10}, {81, 80, 2, 80},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("stop " + std::to_string(c.Stop) + " from column " +

@@ -64,8 +64,12 @@ TEST(ConsolePlainOutput, FitRuleAndColumnStopsCountFromTheLastLineEnd) {
 
 TEST(ConsolePlainOutput, ControlBytesOtherThanLineEndsPassAsTheyAre) {
   PlainConsole console;
-  PrintText(console.Value, "a\tb\a\x1b" "c\f");
-  EXPECT_EQ(console.Written(), "a\tb\a\x1b" "c\f");
+  PrintText(console.Value,
+            "a\tb\a\x1b"
+            "c\f");
+  EXPECT_EQ(console.Written(),
+            "a\tb\a\x1b"
+            "c\f");
   EXPECT_EQ(ConsoleColumn(console.Value), 8);
 }
 

@@ -37,7 +37,10 @@ TEST(Cp437Glyphs, AllAreDistinctPrintableUtf8) {
     const std::string glyph(Cp437Glyph(static_cast<std::uint8_t>(character)));
     ASSERT_FALSE(glyph.empty());
     const auto lead = static_cast<unsigned char>(glyph[0]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
+    const std::size_t length = lead < 0x80             ? 1
+                               : (lead & 0xE0) == 0xC0 ? 2
+                               : (lead & 0xF0) == 0xE0 ? 3
+                                                       : 0;
     EXPECT_EQ(glyph.size(), length);
     for (std::size_t i = 1; i < glyph.size(); ++i)
       EXPECT_EQ(static_cast<unsigned char>(glyph[i]) & 0xC0, 0x80);

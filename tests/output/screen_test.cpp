@@ -46,9 +46,8 @@ TEST(ScreenAttribute, FormulaOfForegroundAndBackground) {
     int Foreground, Background;
     std::uint8_t Expected;
   };
-  const Case cases[] = {{7, 0, 0x07},   {20, 0, 0x84},  {0, 0, 0x00},  {15, 1, 0x1F},
-                        {16, 0, 0x80},  {31, 15, 0xFF}, {7, 8, 0x07},  {1, 7, 0x71},
-                        {12, 4, 0x4C},  {23, 9, 0x97}};
+  const Case cases[] = {{7, 0, 0x07},   {20, 0, 0x84}, {0, 0, 0x00}, {15, 1, 0x1F}, {16, 0, 0x80},
+                        {31, 15, 0xFF}, {7, 8, 0x07},  {1, 7, 0x71}, {12, 4, 0x4C}, {23, 9, 0x97}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.Foreground) + " on " + std::to_string(c.Background));
     EXPECT_EQ(AttributeOf(c.Foreground, c.Background), c.Expected);
@@ -152,8 +151,8 @@ TEST(ScreenCharacters, TabMovesByBlanksToTheNextColumnOfTheFormEightKPlusOne) {
     int ToRow;
     int ToColumn;
   };
-  const Case cases[] = {{1, 2, 9}, {8, 2, 9}, {9, 2, 17}, {10, 2, 17}, {73, 2, 81}, {80, 2, 81},
-                        {81, 3, 9}};
+  const Case cases[] = {{1, 2, 9},   {8, 2, 9},   {9, 2, 17}, {10, 2, 17},
+                        {73, 2, 81}, {80, 2, 81}, {81, 3, 9}};
   for (const Case& c : cases) {
     SCOPED_TRACE("tab from column " + std::to_string(c.From));
     Screen screen = ClearedScreen();

@@ -117,12 +117,15 @@ TEST(VtDrawing, ModelBytesNeverReachTheTerminalRaw) {
   Console& con = console.Value;
   std::string everything;
   for (int byte = 0; byte < 256; ++byte) {
-    if (byte == 0x07 || byte == 0x09 || byte == 0x0A || byte == 0x0B || byte == 0x0C || byte == 0x0D)
+    if (byte == 0x07 || byte == 0x09 || byte == 0x0A || byte == 0x0B || byte == 0x0C ||
+        byte == 0x0D)
       continue;
     everything += static_cast<char>(byte);
   }
   PrintText(con, everything);
-  PrintText(con, "\x1b[2J\x1b]0;title\x9b" "31m");
+  PrintText(con,
+            "\x1b[2J\x1b]0;title\x9b"
+            "31m");
   DrawConsole(con);
   const std::string sent = console.Sent();
   VtReplay terminal = NewVtReplay(25, 80);
@@ -132,9 +135,10 @@ TEST(VtDrawing, ModelBytesNeverReachTheTerminalRaw) {
   EXPECT_EQ(terminal.UnknownSequences, 0);
   EXPECT_EQ(sent.find("\x1b]"), std::string::npos);
   EXPECT_EQ(sent.find("\x1b[2J", sent.find("\x1b[2J") + 1), std::string::npos);
-  EXPECT_EQ(VtCellAt(terminal, 1, 1).Glyph, " ");            // 00h
-  EXPECT_EQ(VtCellAt(terminal, 1, 2).Glyph, "\u263A");       // 01h
-  EXPECT_EQ(VtCellAt(terminal, 1, 0x1B + 1 - 6).Glyph, "\u2190");  // 1Bh; six bytes before it left out
+  EXPECT_EQ(VtCellAt(terminal, 1, 1).Glyph, " ");       // 00h
+  EXPECT_EQ(VtCellAt(terminal, 1, 2).Glyph, "\u263A");  // 01h
+  EXPECT_EQ(VtCellAt(terminal, 1, 0x1B + 1 - 6).Glyph,
+            "\u2190");  // 1Bh; six bytes before it left out
 }
 
 TEST(VtDrawing, BellsAreSentAsBel) {
@@ -156,23 +160,23 @@ TEST(VtDrawing, ColourMapping) {
     const char* Sequence;
   };
   const Case cases[] = {
-      {0x07, "\x1b[0m"},         // light grey on black: the terminal's own colours
-      {0x84, "\x1b[0;31;5m"},    // 20 on 0: red, blinking
-      {0x01, "\x1b[0;34m"},      // blue
-      {0x02, "\x1b[0;32m"},      // green
-      {0x03, "\x1b[0;36m"},      // cyan
-      {0x04, "\x1b[0;31m"},      // red
-      {0x05, "\x1b[0;35m"},      // magenta
-      {0x06, "\x1b[0;33m"},      // brown
-      {0x00, "\x1b[0;30m"},      // black on the default background
-      {0x0E, "\x1b[0;93m"},      // yellow (bright brown)
-      {0x0F, "\x1b[0;97m"},      // white
-      {0x09, "\x1b[0;94m"},      // bright blue
-      {0x1F, "\x1b[0;97;44m"},   // white on blue
-      {0x47, "\x1b[0;37;41m"},   // light grey on red is not the default pair
-      {0x70, "\x1b[0;30;47m"},   // black on light grey
-      {0x87, "\x1b[0;5m"},       // light grey on black, blinking
-      {0xB6, "\x1b[0;33;46;5m"}, // brown on cyan, blinking
+      {0x07, "\x1b[0m"},          // light grey on black: the terminal's own colours
+      {0x84, "\x1b[0;31;5m"},     // 20 on 0: red, blinking
+      {0x01, "\x1b[0;34m"},       // blue
+      {0x02, "\x1b[0;32m"},       // green
+      {0x03, "\x1b[0;36m"},       // cyan
+      {0x04, "\x1b[0;31m"},       // red
+      {0x05, "\x1b[0;35m"},       // magenta
+      {0x06, "\x1b[0;33m"},       // brown
+      {0x00, "\x1b[0;30m"},       // black on the default background
+      {0x0E, "\x1b[0;93m"},       // yellow (bright brown)
+      {0x0F, "\x1b[0;97m"},       // white
+      {0x09, "\x1b[0;94m"},       // bright blue
+      {0x1F, "\x1b[0;97;44m"},    // white on blue
+      {0x47, "\x1b[0;37;41m"},    // light grey on red is not the default pair
+      {0x70, "\x1b[0;30;47m"},    // black on light grey
+      {0x87, "\x1b[0;5m"},        // light grey on black, blinking
+      {0xB6, "\x1b[0;33;46;5m"},  // brown on cyan, blinking
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.Attribute));

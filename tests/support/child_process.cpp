@@ -65,7 +65,9 @@ ChildEnd AwaitChild(int pid, int timeoutMilliseconds) {
       end.TimedOut = true;
       return end;
     }
-    struct timespec pause{0, 10 * 1000000L};
+    struct timespec pause {
+      0, 10 * 1000000L
+    };
     nanosleep(&pause, nullptr);
   }
 }

@@ -17,7 +17,8 @@ std::vector<std::string> ChildEnvironment(const std::vector<EnvironmentChange>& 
 
 // In a freshly forked child: changes to the directory (when not empty) and executes the
 // program with the arguments and environment; exits with status 127 when that fails.
-[[noreturn]] void ExecuteChild(const std::string& program, const std::vector<std::string>& arguments,
+[[noreturn]] void ExecuteChild(const std::string& program,
+                               const std::vector<std::string>& arguments,
                                const std::vector<std::string>& environment,
                                const std::string& workingDirectory);
 

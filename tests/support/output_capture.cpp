@@ -12,7 +12,9 @@
 
 namespace tolrep {
 
-int OpenCaptureFile() { return memfd_create("console-capture", MFD_CLOEXEC); }
+int OpenCaptureFile() {
+  return memfd_create("console-capture", MFD_CLOEXEC);
+}
 
 std::string ReadCaptureFile(int fd) {
   std::string bytes;
@@ -32,7 +34,9 @@ namespace {
 void CollectPtyBytes(PtyCapture* capture) {
   char buffer[16384];
   for (;;) {
-    struct pollfd ready{capture->Master, POLLIN, 0};
+    struct pollfd ready {
+      capture->Master, POLLIN, 0
+    };
     const int polled = poll(&ready, 1, 50);
     if (polled < 0 && errno != EINTR) return;
     if (polled <= 0) {
@@ -56,7 +60,7 @@ std::size_t CollectedSize(PtyCapture& capture) {
 }  // namespace
 
 bool OpenPtyCapture(PtyCapture& capture, int rows, int columns) {
-  struct winsize size{};
+  struct winsize size {};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
   if (openpty(&capture.Master, &capture.Slave, nullptr, nullptr, &size) != 0) return false;
@@ -69,7 +73,7 @@ bool OpenPtyCapture(PtyCapture& capture, int rows, int columns) {
 }
 
 void ResizePtyCapture(PtyCapture& capture, int rows, int columns) {
-  struct winsize size{};
+  struct winsize size {};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
   ioctl(capture.Master, TIOCSWINSZ, &size);

@@ -38,7 +38,9 @@ PipedRun RunPiped(const std::vector<std::string>& arguments,
       timedOut = true;
       break;
     }
-    struct pollfd ready{output[0], POLLIN, 0};
+    struct pollfd ready {
+      output[0], POLLIN, 0
+    };
     if (poll(&ready, 1, 20) <= 0) continue;
     const ssize_t got = read(output[0], buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;

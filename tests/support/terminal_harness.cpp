@@ -159,7 +159,7 @@ TerminalRun RunInTerminal(const TerminalRunOptions& options) {
   TerminalRun run;
   Emulator emulator;
   std::unique_ptr<VTerm, void (*)(VTerm*)> terminal(vterm_new(options.Rows, options.Columns),
-                                                   vterm_free);
+                                                    vterm_free);
   emulator.Terminal = terminal.get();
   vterm_set_utf8(emulator.Terminal, 1);
   emulator.Screen = vterm_obtain_screen(emulator.Terminal);
@@ -170,13 +170,13 @@ TerminalRun RunInTerminal(const TerminalRunOptions& options) {
   vterm_output_set_callback(emulator.Terminal, OnTerminalOutput, &emulator);
 
   const std::vector<std::string> environment = ChildEnvironment(TerminalEnvironment(options));
-  struct winsize size{};
+  struct winsize size {};
   size.ws_row = static_cast<unsigned short>(options.Rows);
   size.ws_col = static_cast<unsigned short>(options.Columns);
   const pid_t child = forkpty(&emulator.Master, nullptr, nullptr, &size);
   if (child < 0) return run;
-  if (child == 0) ExecuteChild(options.Program, options.Arguments, environment,
-                               options.WorkingDirectory);
+  if (child == 0)
+    ExecuteChild(options.Program, options.Arguments, environment, options.WorkingDirectory);
 
   std::optional<Clock::time_point> keyDue;
   ActOnScreen(emulator, options, child, run, keyDue);
@@ -188,7 +188,9 @@ TerminalRun RunInTerminal(const TerminalRunOptions& options) {
       timedOut = true;
       break;
     }
-    struct pollfd ready{emulator.Master, POLLIN, 0};
+    struct pollfd ready {
+      emulator.Master, POLLIN, 0
+    };
     const int polled = poll(&ready, 1, 20);
     if (polled <= 0) {
       ActOnScreen(emulator, options, child, run, keyDue);

@@ -25,13 +25,13 @@ struct VtReplay {
   VtCell Pen;
   bool CursorVisible = true;
   int Bells = 0;
-  int Scrolls = 0;              // line feeds on the last row
-  int Wraps = 0;                // glyphs that ran past the last column onto the next row
-  int ColourSequences = 0;      // SGR sequences that name a colour or blink
-  int ResetSequences = 0;       // SGR 0 on its own
-  int RawControlBytes = 0;      // control bytes that are not CR, LF, BEL or ESC
+  int Scrolls = 0;          // line feeds on the last row
+  int Wraps = 0;            // glyphs that ran past the last column onto the next row
+  int ColourSequences = 0;  // SGR sequences that name a colour or blink
+  int ResetSequences = 0;   // SGR 0 on its own
+  int RawControlBytes = 0;  // control bytes that are not CR, LF, BEL or ESC
   int UnknownSequences = 0;
-  int ClippedPlacements = 0;    // cursor placements outside the grid
+  int ClippedPlacements = 0;  // cursor placements outside the grid
 };
 
 // A blank grid of the size.
