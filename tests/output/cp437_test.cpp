@@ -52,7 +52,9 @@ TEST(Cp437Glyphs, AllAreDistinctPrintableUtf8) {
       // C1 control characters U+0080..U+009F would be C2 80..C2 9F.
       EXPECT_FALSE(lead == 0xC2 && static_cast<unsigned char>(glyph[1]) < 0xA0);
     }
-    if (character != 0x20) EXPECT_TRUE(seen.insert(glyph).second) << glyph;
+    if (character != 0x20) {
+      EXPECT_TRUE(seen.insert(glyph).second) << glyph;
+    }
   }
 }
 

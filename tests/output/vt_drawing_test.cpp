@@ -85,7 +85,9 @@ TEST(VtDrawing, TheTerminalShowsTheModel) {
     EXPECT_EQ(terminal.Scrolls, 0);
     EXPECT_EQ(terminal.UnknownSequences, 0);
     EXPECT_EQ(terminal.RawControlBytes, 0);
-    if (!colour) EXPECT_EQ(terminal.ColourSequences, 0);
+    if (!colour) {
+      EXPECT_EQ(terminal.ColourSequences, 0);
+    }
   }
 }
 
