@@ -140,7 +140,7 @@ TEST(ConsoleOnTerminal, DumbOrUnsetTermGivesThePlainBytesOfRedirectedOutput) {
   for (const std::string& row : UsageRows) usage += row + "\r\n";
   EXPECT_TRUE(piped.Output.ends_with("\r\n\r\n" + usage));
 
-  for (const std::optional<std::string> term :
+  for (const std::optional<std::string>& term :
        {std::optional<std::string>("dumb"), std::optional<std::string>(""),
         std::optional<std::string>()}) {
     SCOPED_TRACE("TERM=" + term.value_or("(unset)"));
