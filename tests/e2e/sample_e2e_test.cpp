@@ -18,6 +18,8 @@ const std::vector<EnvironmentChange> FixedClock = {
     {"LD_PRELOAD", "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"},
     {"FAKETIME", "1993-08-01 09:00:00"},
     {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
+    // The sanitizer build wants its runtime first; the preloaded clock is harmless to it.
+    {"ASAN_OPTIONS", "verify_asan_link_order=0"},
 };
 
 TEST(SampleLog, ReportAndRedirectedConsoleMatchTheirGoldenFiles) {
