@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "output/integer_item.h"
 #include "output/vt_drawing.h"
 #include "platform/terminal.h"
 #include "text/run_end.h"
@@ -40,8 +41,28 @@ void WriteCharacter(Console& console, char character) {
   }
 }
 
+// True when no byte of text is below 20h: each is a glyph on the screen and a column of
+// plain output.
+bool AllGlyphs(std::string_view text) {
+  unsigned char lowest = 0xFF;
+  for (const char character : text) {
+    const auto byte = static_cast<unsigned char>(character);
+    lowest = byte < lowest ? byte : lowest;
+  }
+  return lowest >= 0x20;
+}
+
 void WriteCharacters(Console& console, std::string_view text) {
-  for (const char character : text) WriteCharacter(console, character);
+  if (ScreenRunFits(console.Model, text.size()) && AllGlyphs(text)) {
+    // The usual item: glyphs that stay in the cursor's row, copied in one piece.
+    ScreenPutRun(console.Model, text);
+    if (!console.Mode.Smart) {
+      console.Pending.append(text);
+      console.PlainColumn += static_cast<int>(text.size());
+    }
+  } else {
+    for (const char character : text) WriteCharacter(console, character);
+  }
   if (console.Pending.size() > PendingLimit) FlushConsole(console);
 }
 
@@ -50,15 +71,6 @@ void FitItem(Console& console, std::size_t length) {
   const int column = ConsoleColumn(console);
   const auto room = static_cast<std::int64_t>(81 - column);
   if (column != 1 && static_cast<std::int64_t>(length) > room) PrintLineEnd(console);
-}
-
-std::string IntegerItemText(std::int64_t value) {
-  const auto magnitude =
-      value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
-  std::string text(1, value < 0 ? '-' : ' ');
-  text += std::to_string(magnitude);
-  text += ' ';
-  return text;
 }
 
 }  // namespace
@@ -87,9 +99,28 @@ void PrintText(Console& console, std::string_view text) {
 }
 
 void PrintInteger(Console& console, std::int64_t value) {
-  const std::string text = IntegerItemText(value);
+  IntegerItem item;
+  SetIntegerItem(item, value);
+  const std::string_view text = IntegerItemText(item);
   FitItem(console, text.size());
   WriteCharacters(console, text);
+}
+
+void PrintGlyphsLine(Console& console, std::string_view glyphs) {
+  const auto length = static_cast<std::int64_t>(glyphs.size());
+  const bool plainFits = console.Mode.Smart || console.PlainColumn == 1 ||
+                         length <= 81 - static_cast<std::int64_t>(console.PlainColumn);
+  if (!plainFits || !ScreenRunFits(console.Model, glyphs.size())) {
+    PrintText(console, glyphs);
+    PrintLineEnd(console);
+    return;
+  }
+  ScreenPutRun(console.Model, glyphs);
+  ScreenLineEnd(console.Model);
+  if (console.Mode.Smart) return;
+  console.Pending.append(glyphs);
+  PlainLineEnd(console);
+  if (console.Pending.size() > PendingLimit) FlushConsole(console);
 }
 
 void PrintColumnStop(Console& console, std::int64_t stop) {

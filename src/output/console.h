@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "output/integer_item.h"
 #include "output/screen.h"
 
 namespace tolrep {
@@ -28,6 +29,7 @@ struct Console {
   std::int64_t LastDrawTicks = 0;
   unsigned RefreshCalls = 0;  // RefreshConsole calls, so the clock is read only now and then
   bool Broken = false; // standard output refused a write; the run goes on without it
+  IntegerItem LineCountItem;  // the progress counter's item, bumped from count to count
 };
 
 // Takes the console into use in the given mode; on a terminal the cursor is hidden.
@@ -42,6 +44,9 @@ void PrintText(Console& console, std::string_view text);
 void PrintInteger(Console& console, std::int64_t value);
 void PrintColumnStop(Console& console, std::int64_t stop);
 void PrintLineEnd(Console& console);
+// A text item of glyphs only (no byte below 20h, such as an integer item's characters) and a
+// line end: the same as PrintText and PrintLineEnd, in one go when the item fits the row.
+void PrintGlyphsLine(Console& console, std::string_view glyphs);
 
 // Console operations; PlaceCursor and SetColours fail with "Illegal function call" outside
 // rows 1..25, columns 1..80, foreground 0..31, background 0..15.

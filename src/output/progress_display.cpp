@@ -6,10 +6,16 @@ namespace tolrep {
 
 void CountLine(Console& console, std::int64_t& lineCount) {
   ++lineCount;
+  // The count is kept as the item's characters: the next count only bumps its last digits.
+  IntegerItem& item = console.LineCountItem;
+  if (item.Start != 0 && item.Value + 1 == lineCount) {
+    StepIntegerItem(item);
+  } else {
+    SetIntegerItem(item, lineCount);
+  }
   PlaceCursor(console, 8, 23);
   SetColours(console, 7, 0);
-  PrintInteger(console, lineCount);
-  PrintLineEnd(console);
+  PrintGlyphsLine(console, IntegerItemText(item));  // the fit rule as for the integer item
   RefreshConsole(console);
 }
 

@@ -1,6 +1,7 @@
 #include "output/screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tolrep {
 
@@ -81,6 +82,13 @@ void ScreenPutCharacter(Screen& screen, std::uint8_t character) {
       StoreCharacter(screen, character);
       return;
   }
+}
+
+void ScreenPutRun(Screen& screen, std::string_view run) {
+  const auto cell = static_cast<std::size_t>(CellIndex(screen.Row, screen.Column));
+  std::memcpy(screen.Characters.data() + cell, run.data(), run.size());
+  std::memset(screen.Attributes.data() + cell, screen.Attribute, run.size());
+  screen.Column += static_cast<int>(run.size());
 }
 
 }  // namespace tolrep

@@ -2,7 +2,9 @@
 // The 25x80 text screen the console channel writes into: a code page 437 character and an
 // attribute byte per cell, and a cursor. Pure logic; drawing it is the console's job.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace tolrep {
 
@@ -36,5 +38,13 @@ void ScreenLineEnd(Screen& screen);
 // Writes one character at the cursor in the current attribute, moving on to the next row
 // first when the cursor is past the end. 07h, 09h, 0Ah, 0Bh, 0Ch and 0Dh are interpreted.
 void ScreenPutCharacter(Screen& screen, std::uint8_t character);
+// True when a run of length characters written from the cursor stays in the cursor's row
+// (it may end past the end, in column 81).
+inline bool ScreenRunFits(const Screen& screen, std::size_t length) {
+  return length <= static_cast<std::size_t>(ScreenColumns + 1 - screen.Column);
+}
+// Writes a run of characters without control bytes (all 20h or above) at the cursor in the
+// current attribute, as ScreenPutCharacter would one by one; the run must fit the row.
+void ScreenPutRun(Screen& screen, std::string_view run);
 
 }  // namespace tolrep

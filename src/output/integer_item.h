@@ -1,0 +1,28 @@
+#pragma once
+// The characters of an integer item (sign place, digits, trailing blank) in a fixed buffer,
+// so that printing a number never allocates, and a count that goes up by one is bumped in
+// place instead of being formatted again.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace tolrep {
+
+struct IntegerItem {
+  std::int64_t Value = 0;
+  std::array<char, 24> Buffer{};  // the item ends at the end of Buffer
+  std::size_t Start = 0;          // first character of the item; 0 before the first Set
+};
+
+// Formats value as an integer item.
+void SetIntegerItem(IntegerItem& item, std::int64_t value);
+// The item of Value + 1: the last digits are bumped in place, a carry past the first digit
+// grows the item by one; a negative Value is formatted anew.
+void StepIntegerItem(IntegerItem& item);
+
+inline std::string_view IntegerItemText(const IntegerItem& item) {
+  return {item.Buffer.data() + item.Start, item.Buffer.size() - item.Start};
+}
+
+}  // namespace tolrep
