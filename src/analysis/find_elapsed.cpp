@@ -22,12 +22,13 @@ void FindElapsed(ElapsedSearch& search, std::int64_t& callCount, LogChannel& log
     CountLine(console, lineCount);
     CheckEndSignal();
     ReadLogLine(log, line);
-    if (LineHas(line, ConnectionMarker)) {
+    const LineMarkers markers = FindMarkers(line);
+    if (markers.Connection) {
       ++callCount;
       search.ConnectionPending = true;
       return;
     }
-    if (!LineHas(line, ElapsedMarker)) continue;
+    if (!markers.Elapsed) continue;
     if (IsZeroLength(line)) {
       search.ActualText = "0";
     } else {

@@ -17,4 +17,14 @@ inline bool LineHas(std::string_view line, std::string_view marker) {
   return FindText(line, marker) != 0;
 }
 
+// Which of the three markers the scan acts on a line holds.
+struct LineMarkers {
+  bool Connection = false;  // "Connected with"
+  bool Number = false;      // "#  : 1"
+  bool Elapsed = false;     // "Elapsed"
+};
+
+// The three markers in one pass over the line: the same answers as three LineHas calls.
+LineMarkers FindMarkers(std::string_view line);
+
 }  // namespace tolrep

@@ -59,8 +59,9 @@ void ScanLog(RunValues& run, Console& console, LogChannel& log, ReportChannel& r
       CountLine(console, run.LineCount);
       CheckEndSignal();
     }
-    if (LineHas(line, ConnectionMarker)) systemName = SystemNameOf(line);
-    if (!LineHas(line, NumberMarker)) continue;
+    const LineMarkers markers = FindMarkers(line);
+    if (markers.Connection) systemName = SystemNameOf(line);
+    if (!markers.Number) continue;
 
     const std::size_t colon = FindText(line, ": 1");
     numberShown = FormatNumber(RightPart(line, line.size() - colon - 1));

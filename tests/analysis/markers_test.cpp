@@ -1,0 +1,95 @@
+// The one-pass marker search must answer as the plain substring test does, wherever the
+// markers stand: at the start or end of the line, across the 16-byte steps of the pass,
+// behind candidate bytes that start no marker, or cut off by the end of the line.
+#include "analysis/markers.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace tolrep {
+namespace {
+
+void ExpectAsSubstringTest(const std::string& line) {
+  const LineMarkers found = FindMarkers(line);
+  EXPECT_EQ(found.Connection, LineHas(line, ConnectionMarker)) << '"' << line << '"';
+  EXPECT_EQ(found.Number, LineHas(line, NumberMarker)) << '"' << line << '"';
+  EXPECT_EQ(found.Elapsed, LineHas(line, ElapsedMarker)) << '"' << line << '"';
+}
+
+TEST(FindMarkers, TypicalLines) {
+  struct Case {
+    const char* Line;
+    bool Connection, Number, Elapsed;
+  };
+  const Case cases[] = {
+      {"93-07-15  21:30:00  Connected with : ACME BBS", true, false, false},
+      {"93-07-15  21:30:00  ++ At phone #  : 1-800-555-1212", false, true, false},
+      {"93-07-15  21:30:00  ++ At phone #  : 555-1212", false, false, false},
+      {"93-07-15  21:33:01  Elapsed time   : 00:03:01", false, false, true},
+      {"93-07-15  21:30:00  ++ Settings    : 2400,E,7,1", false, false, false},
+      {"Connected with", true, false, false},
+      {"#  : 1", false, true, false},
+      {"Elapsed", false, false, true},
+      {"", false, false, false},
+      {"Connected wit", false, false, false},
+      {"connected with ELAPSED #  :1", false, false, false},
+      {"CConnected with##  : 1EElapsed", true, true, true},
+      {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxElapsed", false,
+       false, true},
+      {"#  : #  : #  : 2#  : 1", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Line);
+    const LineMarkers found = FindMarkers(c.Line);
+    EXPECT_EQ(found.Connection, c.Connection);
+    EXPECT_EQ(found.Number, c.Number);
+    EXPECT_EQ(found.Elapsed, c.Elapsed);
+  }
+}
+
+TEST(FindMarkers, EveryMarkerAtEveryPlaceOfLinesUpToSeventyBytes) {
+  // Filler made of the markers' first bytes, so every step of the pass has candidates.
+  const std::string filler = "CE#C#E CE #";
+  for (const std::string_view marker : {ConnectionMarker, NumberMarker, ElapsedMarker}) {
+    for (std::size_t length = 0; length <= 70; ++length) {
+      std::string base;
+      while (base.size() < length) base += filler;
+      base.resize(length);
+      ExpectAsSubstringTest(base);
+      for (std::size_t at = 0; at < length; ++at) {
+        std::string line = base;
+        line.replace(at, std::min(marker.size(), length - at), marker.substr(0, length - at));
+        line.resize(length);  // a marker that does not fit is cut by the line's end
+        ExpectAsSubstringTest(line);
+      }
+    }
+  }
+}
+
+TEST(FindMarkers, RandomLinesOfMarkerCharacters) {
+  const std::string alphabet = "Connectd wih#:1Elaps";
+  std::mt19937 random(1993);
+  std::uniform_int_distribution<std::size_t> letter(0, alphabet.size() - 1);
+  std::uniform_int_distribution<std::size_t> size(0, 90);
+  const std::string_view pieces[] = {ConnectionMarker, NumberMarker, ElapsedMarker};
+  std::uniform_int_distribution<std::size_t> piece(0, 2);
+  for (int i = 0; i < 20000; ++i) {
+    std::string line;
+    const std::size_t length = size(random);
+    while (line.size() < length) {
+      if (letter(random) == 0) {
+        const std::string_view marker = pieces[piece(random)];
+        line += marker.substr(0, 1 + letter(random) % marker.size());  // often cut short
+      } else {
+        line += alphabet[letter(random)];
+      }
+    }
+    ExpectAsSubstringTest(line);
+    if (HasFailure()) return;
+  }
+}
+
+}  // namespace
+}  // namespace tolrep
