@@ -9,6 +9,8 @@
 // of it is read and dropped under the same line-end rules; the next line is not affected.
 #include "analysis/log_reader.h"
 
+#include <cstdint>
+
 #include "platform/dos_names.h"
 #include "platform/files.h"
 #include "text/run_end.h"
@@ -27,23 +29,38 @@ constexpr char LineFeed = '\n';
 constexpr char Nul = '\0';
 constexpr char CtrlZ = '\x1a';
 
-bool IsSpecial(char c) { return c == CarriageReturn || c == LineFeed || c == Nul || c == CtrlZ; }
+bool IsSpecial(char c) {
+  return c == CarriageReturn || c == LineFeed || c == Nul || c == CtrlZ;
+}
 
-// The first byte in [p, end) that is CR, LF, NUL or Ctrl-Z, or end. All four are at most 1Ah,
-// so one unsigned comparison per 16 bytes finds the candidates; a tab or another low control
-// byte among them is skipped by the exact test.
+#if defined(__SSE2__)
+// Bit i set when byte p + i is CR, LF, NUL or Ctrl-Z.
+unsigned SpecialBits16(const char* p) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i special =
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(CarriageReturn)),
+                                _mm_cmpeq_epi8(bytes, _mm_set1_epi8(LineFeed))),
+                   _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
+                                _mm_cmpeq_epi8(bytes, _mm_set1_epi8(CtrlZ))));
+  return static_cast<unsigned>(_mm_movemask_epi8(special));
+}
+#endif
+
+// The first byte in [p, end) that is CR, LF, NUL or Ctrl-Z, or end. 64 bytes are tested per
+// step, so the step that finds the end of an ordinary line is its first one and the branch
+// that leaves the loop is nearly always taken the same way.
 const char* FindSpecialByte(const char* p, const char* end) {
 #if defined(__SSE2__)
-  const __m128i highest = _mm_set1_epi8(CtrlZ);
+  while (end - p >= 64) {
+    const std::uint64_t found =
+        std::uint64_t{SpecialBits16(p)} | std::uint64_t{SpecialBits16(p + 16)} << 16 |
+        std::uint64_t{SpecialBits16(p + 32)} << 32 | std::uint64_t{SpecialBits16(p + 48)} << 48;
+    if (found != 0) return p + __builtin_ctzll(found);
+    p += 64;
+  }
   while (end - p >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    unsigned low = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, highest), bytes)));
-    while (low != 0) {
-      const char* const candidate = p + __builtin_ctz(low);
-      if (IsSpecial(*candidate)) return candidate;
-      low &= low - 1;
-    }
+    const unsigned found = SpecialBits16(p);
+    if (found != 0) return p + __builtin_ctz(found);
     p += 16;
   }
 #endif

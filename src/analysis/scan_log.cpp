@@ -31,16 +31,22 @@ void WriteOverallUsage(ReportChannel& report, const ScanTotals& totals) {
                     totals.ChargedSum);
 }
 
-}  // namespace
-
-std::string SystemNameOf(std::string_view line) {
+// The system name of a connection line, as a piece of the line (or a fixed text), so the
+// scan can keep it in its own reused string.
+std::string_view SystemNamePart(std::string_view line) {
   if (LineHas(line, ManualMarker)) return "Manual Entry";
   const auto afterWith = static_cast<std::int64_t>(FindText(line, "with : "));
   const std::string_view trimmed = TrimRight(line);
   // A line that ends right after "with :" leaves nothing, not a negative length.
   const std::int64_t length = static_cast<std::int64_t>(trimmed.size()) - afterWith - 6;
   if (length <= 0) return {};
-  return std::string(LeftPart(RightPart(trimmed, static_cast<std::size_t>(length)), 18));
+  return LeftPart(RightPart(trimmed, static_cast<std::size_t>(length)), 18);
+}
+
+}  // namespace
+
+std::string SystemNameOf(std::string_view line) {
+  return std::string(SystemNamePart(line));
 }
 
 void ScanLog(RunValues& run, Console& console, LogChannel& log, ReportChannel& report) {
@@ -49,29 +55,31 @@ void ScanLog(RunValues& run, Console& console, LogChannel& log, ReportChannel& r
   ScanTotals totals;
   ElapsedSearch search;
   std::string line;
+  std::string searchLine;  // the lines read while looking for a call's length
   std::string systemName;
   std::string numberShown;
   while (search.ConnectionPending || !LogAtEnd(log)) {
     if (search.ConnectionPending) {
-      search.ConnectionPending = false;  // already read and counted by the search
+      // The connection line that cut the last search short, already read and counted.
+      search.ConnectionPending = false;
+      line.swap(searchLine);
     } else {
       ReadLogLine(log, line);
       CountLine(console, run.LineCount);
       CheckEndSignal();
     }
     const LineMarkers markers = FindMarkers(line);
-    if (markers.Connection) systemName = SystemNameOf(line);
+    if (markers.Connection) systemName.assign(SystemNamePart(line));
     if (!markers.Number) continue;
 
-    const std::size_t colon = FindText(line, ": 1");
-    numberShown = FormatNumber(RightPart(line, line.size() - colon - 1));
-    run.DateShown = FormatDate(LeftPart(line, 8));
-    run.TimeShown = FormatTime(MidPart(line, 11, 8));
-
-    FindElapsed(search, totals.CallCount, log, console, run.LineCount, line);
+    // The number line stays in line while the search reads on: its fields are formatted
+    // only for a call that gets a row (most long-distance calls are busy lines of no length).
+    FindElapsed(search, totals.CallCount, log, console, run.LineCount, searchLine);
     run.ActualText = search.ActualText;
-    totals.ChargedSum = RoundHalfEven(static_cast<double>(totals.ChargedSum) +
-                                      ValueOf(search.ChargedText));
+    if (!search.ChargedText.empty()) {
+      totals.ChargedSum =
+          RoundHalfEven(static_cast<double>(totals.ChargedSum) + ValueOf(search.ChargedText));
+    }
     totals.TotalSeconds += search.Seconds;
     totals.TotalMinutes += search.Minutes;
     totals.TotalHours += search.Hours;
@@ -82,8 +90,12 @@ void ScanLog(RunValues& run, Console& console, LogChannel& log, ReportChannel& r
       ShowLogError(console);
     }
     if (run.ActualText == "0") continue;  // no length: no row, the name stays for the next call
-    WriteReportRow(report, totals.CallCount, run.DateShown, systemName, numberShown,
-                   run.TimeShown, search.ChargedText, run.ActualText);
+    const std::size_t colon = FindText(line, ": 1");
+    numberShown = FormatNumber(RightPart(line, line.size() - colon - 1));
+    run.DateShown = FormatDate(LeftPart(line, 8));
+    run.TimeShown = FormatTime(MidPart(line, 11, 8));
+    WriteReportRow(report, totals.CallCount, run.DateShown, systemName, numberShown, run.TimeShown,
+                   search.ChargedText, run.ActualText);
     systemName = "UNKNOWN";
   }
 
