@@ -29,7 +29,9 @@ using namespace tolrep;
   std::abort();
 }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // The checks on one name, as the rules list them.
 void CheckName(std::string_view name) {
@@ -39,8 +41,8 @@ void CheckName(std::string_view name) {
   if (HasDriveDesignator(name) != drive) Fault("drive designator misjudged", name);
   const std::string_view rest = drive ? name.substr(2) : name;
   const bool bad = std::any_of(rest.begin(), rest.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || std::string_view("\"+,:;<=>[]|").find(c) !=
-                                                       std::string_view::npos;
+    return static_cast<unsigned char>(c) < 0x20 ||
+           std::string_view("\"+,:;<=>[]|").find(c) != std::string_view::npos;
   });
   if (HasBadNameCharacter(name) != bad) Fault("bad name character misjudged", name);
   const bool wildcard = name.find_first_of("*?") != std::string_view::npos;

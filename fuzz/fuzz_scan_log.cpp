@@ -1,10 +1,10 @@
 // The log line reader and the whole scan fed arbitrary bytes.
 //
 // The first input byte picks the read block size (tiny blocks put CR, LF, NUL and Ctrl-Z on
-// block edges; long inputs get larger ones); the rest is the log, held in an anonymous in-memory file. The lines read must
-// be exactly those of a plain byte-by-byte reading of the line rules, and the scan, writing its
-// report into memory and its console to /dev/null, must count every one of them and end with
-// the totals, or end with the one failure a log can cause: "Overflow".
+// block edges; long inputs get larger ones); the rest is the log, held in an anonymous in-memory
+// file. The lines read must be exactly those of a plain byte-by-byte reading of the line rules, and
+// the scan, writing its report into memory and its console to /dev/null, must count every one of
+// them and end with the totals, or end with the one failure a log can cause: "Overflow".
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -89,7 +89,9 @@ std::string ReadBack(int fd) {
   return bytes;
 }
 
-std::string PathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+std::string PathOf(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
+}
 
 constexpr std::size_t BlockSizes[] = {1, 2, 3, 5, 8, 13, 16, 17, 31, 64, 512, LogBlockSize};
 
