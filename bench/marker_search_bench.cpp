@@ -38,7 +38,8 @@ void BM_MarkerSearch(benchmark::State& state) {
       } else if (which == ScanMarkers.size()) {
         for (const std::string_view marker : ScanMarkers) hits += LineHas(line, marker);
       } else {
-        const LineMarkers found = FindMarkers(line);
+        LineMarkers found;
+        FindMarkers(line, found);
         hits += found.Connection + found.Number + found.Elapsed;
       }
     }

@@ -22,7 +22,8 @@ void FindElapsed(ElapsedSearch& search, std::int64_t& callCount, LogChannel& log
     CountLine(console, lineCount);
     CheckEndSignal();
     ReadLogLine(log, line);
-    const LineMarkers markers = FindMarkers(line);
+    LineMarkers markers;
+    FindMarkers(line, markers);
     if (markers.Connection) {
       ++callCount;
       search.ConnectionPending = true;

@@ -48,11 +48,9 @@ unsigned Candidates(const char* from) {
 
 }  // namespace
 
-LineMarkers FindMarkers(std::string_view line) {
+void FindMarkers(std::string_view line, LineMarkers& markers) {
   static_assert(ConnectionMarker[0] != NumberMarker[0] && NumberMarker[0] != ElapsedMarker[0] &&
                 ConnectionMarker[0] != ElapsedMarker[0]);
-  // Kept as bits in a register until the end: three byte stores read back as one would
-  // stall the return.
   unsigned found = 0;
   const std::size_t size = line.size();
   std::size_t at = 0;
@@ -74,8 +72,9 @@ LineMarkers FindMarkers(std::string_view line) {
   }
 #endif
   for (; at < size; ++at) found |= MarkerBitAt(line, at);
-  return LineMarkers{(found & ConnectionBit) != 0, (found & NumberBit) != 0,
-                     (found & ElapsedBit) != 0};
+  markers.Connection = (found & ConnectionBit) != 0;
+  markers.Number = (found & NumberBit) != 0;
+  markers.Elapsed = (found & ElapsedBit) != 0;
 }
 
 }  // namespace tolrep

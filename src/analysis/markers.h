@@ -25,6 +25,6 @@ struct LineMarkers {
 };
 
 // The three markers in one pass over the line: the same answers as three LineHas calls.
-LineMarkers FindMarkers(std::string_view line);
+void FindMarkers(std::string_view line, LineMarkers& found);
 
 }  // namespace tolrep

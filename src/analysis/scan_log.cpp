@@ -68,7 +68,8 @@ void ScanLog(RunValues& run, Console& console, LogChannel& log, ReportChannel& r
       CountLine(console, run.LineCount);
       CheckEndSignal();
     }
-    const LineMarkers markers = FindMarkers(line);
+    LineMarkers markers;
+    FindMarkers(line, markers);
     if (markers.Connection) systemName.assign(SystemNamePart(line));
     if (!markers.Number) continue;
 

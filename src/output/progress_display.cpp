@@ -6,16 +6,14 @@ namespace tolrep {
 
 void CountLine(Console& console, std::int64_t& lineCount) {
   ++lineCount;
-  // The count is kept as the item's characters: the next count only bumps its last digits.
+  // The count is kept as the item's characters, made ready one count ahead: bumping its last
+  // digits right before they are copied out would make the copy wait for the bump's stores.
   IntegerItem& item = console.LineCountItem;
-  if (item.Start != 0 && item.Value + 1 == lineCount) {
-    StepIntegerItem(item);
-  } else {
-    SetIntegerItem(item, lineCount);
-  }
+  if (item.Start == 0 || item.Value != lineCount) SetIntegerItem(item, lineCount);
   PlaceCursor(console, 8, 23);
   SetColours(console, 7, 0);
   PrintGlyphsLine(console, IntegerItemText(item));  // the fit rule as for the integer item
+  StepIntegerItem(item);
   RefreshConsole(console);
 }
 

@@ -24,6 +24,14 @@ void ScrollUp(Screen& screen) {
   BlankRow(screen, ScrollingRows);
 }
 
+// Copies length bytes, Width <= length <= 2 * Width, as the first and the last Width bytes.
+template <std::size_t Width>
+void MoveOverlapping(std::uint8_t* to, const void* from, std::size_t length) {
+  const auto* const source = static_cast<const std::uint8_t*>(from);
+  std::memcpy(to, source, Width);
+  std::memcpy(to + length - Width, source + length - Width, Width);
+}
+
 void StoreCharacter(Screen& screen, std::uint8_t character) {
   if (screen.Column > ScreenColumns) ScreenLineEnd(screen);
   const auto cell = static_cast<std::size_t>(CellIndex(screen.Row, screen.Column));
@@ -33,11 +41,6 @@ void StoreCharacter(Screen& screen, std::uint8_t character) {
 }
 
 }  // namespace
-
-std::uint8_t AttributeOf(int foreground, int background) {
-  const int blink = foreground >= 16 ? 0x80 : 0;
-  return static_cast<std::uint8_t>(blink + (background & 7) * 16 + (foreground & 15));
-}
 
 void ClearScreen(Screen& screen) {
   for (int row = 1; row <= ScreenRows; ++row) BlankRow(screen, row);
@@ -86,9 +89,26 @@ void ScreenPutCharacter(Screen& screen, std::uint8_t character) {
 
 void ScreenPutRun(Screen& screen, std::string_view run) {
   const auto cell = static_cast<std::size_t>(CellIndex(screen.Row, screen.Column));
-  std::memcpy(screen.Characters.data() + cell, run.data(), run.size());
-  std::memset(screen.Attributes.data() + cell, screen.Attribute, run.size());
-  screen.Column += static_cast<int>(run.size());
+  std::uint8_t* const characters = screen.Characters.data() + cell;
+  std::uint8_t* const attributes = screen.Attributes.data() + cell;
+  const std::size_t length = run.size();
+  if (length >= 4 && length <= 16) {
+    // The usual run, an item of a few characters: two overlapping moves for the characters
+    // and two for the attributes, instead of library calls.
+    const std::uint64_t pattern = 0x0101010101010101u * screen.Attribute;
+    const std::uint64_t attribute[2] = {pattern, pattern};
+    if (length >= 8) {
+      MoveOverlapping<8>(characters, run.data(), length);
+      MoveOverlapping<8>(attributes, attribute, length);
+    } else {
+      MoveOverlapping<4>(characters, run.data(), length);
+      MoveOverlapping<4>(attributes, attribute, length);
+    }
+  } else {
+    std::memcpy(characters, run.data(), length);
+    std::memset(attributes, screen.Attribute, length);
+  }
+  screen.Column += static_cast<int>(length);
 }
 
 }  // namespace tolrep

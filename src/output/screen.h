@@ -29,7 +29,10 @@ inline int CellIndex(int row, int column) { return (row - 1) * ScreenColumns + (
 
 // Attribute byte for a foreground 0..31 and background 0..15:
 // (80h if foreground >= 16) + (background AND 7) * 16 + (foreground AND 15).
-std::uint8_t AttributeOf(int foreground, int background);
+constexpr std::uint8_t AttributeOf(int foreground, int background) {
+  return static_cast<std::uint8_t>((foreground >= 16 ? 0x80 : 0) + (background & 7) * 16 +
+                                   (foreground & 15));
+}
 // Every cell blank in the current attribute, cursor at row 1, column 1.
 void ClearScreen(Screen& screen);
 // Cursor to column 1 of the next row; on row 24 or 25 rows 1..24 scroll up instead and the

@@ -12,7 +12,8 @@ namespace tolrep {
 namespace {
 
 void ExpectAsSubstringTest(const std::string& line) {
-  const LineMarkers found = FindMarkers(line);
+  LineMarkers found;
+  FindMarkers(line, found);
   EXPECT_EQ(found.Connection, LineHas(line, ConnectionMarker)) << '"' << line << '"';
   EXPECT_EQ(found.Number, LineHas(line, NumberMarker)) << '"' << line << '"';
   EXPECT_EQ(found.Elapsed, LineHas(line, ElapsedMarker)) << '"' << line << '"';
@@ -42,7 +43,8 @@ TEST(FindMarkers, TypicalLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Line);
-    const LineMarkers found = FindMarkers(c.Line);
+    LineMarkers found;
+    FindMarkers(c.Line, found);
     EXPECT_EQ(found.Connection, c.Connection);
     EXPECT_EQ(found.Number, c.Number);
     EXPECT_EQ(found.Elapsed, c.Elapsed);
