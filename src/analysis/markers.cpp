@@ -3,6 +3,8 @@
 // marker that can start there; ordinary lines hold only a few such bytes.
 #include "analysis/markers.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -52,23 +54,27 @@ void FindMarkers(std::string_view line, LineMarkers& markers) {
   static_assert(ConnectionMarker[0] != NumberMarker[0] && NumberMarker[0] != ElapsedMarker[0] &&
                 ConnectionMarker[0] != ElapsedMarker[0]);
   unsigned found = 0;
+  const char* const data = line.data();
   const std::size_t size = line.size();
   std::size_t at = 0;
 #if defined(__SSE2__)
   constexpr std::size_t Width = 16;
   if (size >= Width) {
-    for (; at + Width <= size; at += Width) {
-      for (unsigned bits = Candidates(line.data() + at); bits != 0; bits &= bits - 1)
-        found |= MarkerBitAt(line, at + static_cast<std::size_t>(__builtin_ctz(bits)));
+    // 64 bytes per step, as four loads of 16; a load that would pass the line's end is moved
+    // back to end there, so an ordinary line takes one step of the same instructions whatever
+    // its length. A byte looked at twice is harmless.
+    const std::size_t last = size - Width;
+    while (at < size) {
+      const std::size_t base = std::min(at, last);
+      std::uint64_t bits = Candidates(data + base);
+      for (std::size_t part = 1; part < 4; ++part) {
+        const std::size_t from = std::min(base + part * Width, last);
+        bits |= std::uint64_t{Candidates(data + from)} << (from - base);
+      }
+      for (; bits != 0; bits &= bits - 1)
+        found |= MarkerBitAt(line, base + static_cast<std::size_t>(__builtin_ctzll(bits)));
+      at = base + 4 * Width;
     }
-    if (at < size) {
-      // The last 16 bytes of the line, less those already looked at.
-      const std::size_t from = size - Width;
-      const unsigned seen = (1u << (at - from)) - 1;
-      for (unsigned bits = Candidates(line.data() + from) & ~seen; bits != 0; bits &= bits - 1)
-        found |= MarkerBitAt(line, from + static_cast<std::size_t>(__builtin_ctz(bits)));
-    }
-    at = size;
   }
 #endif
   for (; at < size; ++at) found |= MarkerBitAt(line, at);

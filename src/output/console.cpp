@@ -11,17 +11,10 @@ namespace tolrep {
 
 namespace {
 
-// Plain output is written in pieces of about this size; smart drawing at most once a frame.
-constexpr std::size_t PendingLimit = 64 * 1024;
+// Smart drawing at most once a frame.
+constexpr std::size_t PendingLimit = ConsolePendingLimit;
 constexpr std::int64_t FrameMilliseconds = 30;
 constexpr unsigned RefreshCallsPerClockLook = 256;
-
-void FlushConsole(Console& console) {
-  if (!console.Broken && !console.Pending.empty() &&
-      !WriteToTerminal(console.Fd, console.Pending.data(), console.Pending.size()))
-    console.Broken = true;
-  console.Pending.clear();
-}
 
 void PlainLineEnd(Console& console) {
   console.Pending += "\r\n";
@@ -75,6 +68,13 @@ void FitItem(Console& console, std::size_t length) {
 
 }  // namespace
 
+void FlushConsole(Console& console) {
+  if (!console.Broken && !console.Pending.empty() &&
+      !WriteToTerminal(console.Fd, console.Pending.data(), console.Pending.size()))
+    console.Broken = true;
+  console.Pending.clear();
+}
+
 void StartConsole(Console& console, ConsoleMode mode) {
   console.Mode.Smart = mode.Smart;
   console.Mode.Colour = mode.Smart && mode.Colour;
@@ -106,23 +106,6 @@ void PrintInteger(Console& console, std::int64_t value) {
   WriteCharacters(console, text);
 }
 
-void PrintGlyphsLine(Console& console, std::string_view glyphs) {
-  const auto length = static_cast<std::int64_t>(glyphs.size());
-  const bool plainFits = console.Mode.Smart || console.PlainColumn == 1 ||
-                         length <= 81 - static_cast<std::int64_t>(console.PlainColumn);
-  if (!plainFits || !ScreenRunFits(console.Model, glyphs.size())) {
-    PrintText(console, glyphs);
-    PrintLineEnd(console);
-    return;
-  }
-  ScreenPutRun(console.Model, glyphs);
-  ScreenLineEnd(console.Model);
-  if (console.Mode.Smart) return;
-  console.Pending.append(glyphs);
-  PlainLineEnd(console);
-  if (console.Pending.size() > PendingLimit) FlushConsole(console);
-}
-
 void PrintColumnStop(Console& console, std::int64_t stop) {
   std::int64_t target = stop > ScreenColumns ? stop % ScreenColumns : stop;
   if (target < 1) target = 1;
@@ -145,19 +128,6 @@ void PrintLineEnd(Console& console) {
 void ClearConsole(Console& console) {
   ClearScreen(console.Model);
   if (console.Mode.Smart) ClearTerminal(console);
-}
-
-void PlaceCursor(Console& console, int row, int column) {
-  if (row < 1 || row > ScreenRows || column < 1 || column > ScreenColumns)
-    FailRun("Illegal function call");
-  console.Model.Row = row;
-  console.Model.Column = column;
-}
-
-void SetColours(Console& console, int foreground, int background) {
-  if (foreground < 0 || foreground > 31 || background < 0 || background > 15)
-    FailRun("Illegal function call");
-  console.Model.Attribute = AttributeOf(foreground, background);
 }
 
 void RefreshConsole(Console& console) {

@@ -8,8 +8,12 @@
 
 #include "output/integer_item.h"
 #include "output/screen.h"
+#include "text/run_end.h"
 
 namespace tolrep {
+
+// Plain output is written in pieces of about this size.
+inline constexpr std::size_t ConsolePendingLimit = 64 * 1024;
 
 struct ConsoleMode {
   bool Smart = false;   // draw the model on a terminal with VT sequences
@@ -18,17 +22,17 @@ struct ConsoleMode {
 
 struct Console {
   ConsoleMode Mode;
-  int Fd = 1;          // standard output
-  Screen Model;        // what the program has written
-  Screen Shown;        // what the terminal shows now (Smart only)
+  int Fd = 1;    // standard output
+  Screen Model;  // what the program has written
+  Screen Shown;  // what the terminal shows now (Smart only)
   bool ShownKnown = false;
-  int ShownRows = 0;   // terminal size used for the last drawing
+  int ShownRows = 0;  // terminal size used for the last drawing
   int ShownColumns = 0;
-  int PlainColumn = 1; // column counted from the last line end (plain output)
-  std::string Pending; // bytes waiting for standard output
+  int PlainColumn = 1;  // column counted from the last line end (plain output)
+  std::string Pending;  // bytes waiting for standard output
   std::int64_t LastDrawTicks = 0;
   unsigned RefreshCalls = 0;  // RefreshConsole calls, so the clock is read only now and then
-  bool Broken = false; // standard output refused a write; the run goes on without it
+  bool Broken = false;        // standard output refused a write; the run goes on without it
   IntegerItem LineCountItem;  // the progress counter's item, bumped from count to count
 };
 
@@ -36,6 +40,9 @@ struct Console {
 void StartConsole(Console& console, ConsoleMode mode);
 // The console column the print rules measure: the cursor's in Smart mode, else the plain one.
 int ConsoleColumn(const Console& console);
+
+// Writes out the pending bytes; a refused write marks the console broken and drops them.
+void FlushConsole(Console& console);
 
 // Print items: text, integer (sign place, digits, trailing blank), column stop, line end.
 // Text and integer items obey the fit rule: an item longer than the room left on the row
@@ -46,13 +53,39 @@ void PrintColumnStop(Console& console, std::int64_t stop);
 void PrintLineEnd(Console& console);
 // A text item of glyphs only (no byte below 20h, such as an integer item's characters) and a
 // line end: the same as PrintText and PrintLineEnd, in one go when the item fits the row.
-void PrintGlyphsLine(Console& console, std::string_view glyphs);
+// Inline, as the line counter prints one for every log line.
+inline void PrintGlyphsLine(Console& console, std::string_view glyphs) {
+  const auto length = static_cast<std::int64_t>(glyphs.size());
+  const bool plainFits = console.Mode.Smart || console.PlainColumn == 1 ||
+                         length <= 81 - static_cast<std::int64_t>(console.PlainColumn);
+  if (!plainFits || !ScreenRunFits(console.Model, glyphs.size())) {
+    PrintText(console, glyphs);
+    PrintLineEnd(console);
+    return;
+  }
+  ScreenPutRun(console.Model, glyphs);
+  ScreenLineEnd(console.Model);
+  if (console.Mode.Smart) return;
+  console.Pending.append(glyphs).append("\r\n", 2);
+  console.PlainColumn = 1;
+  if (console.Pending.size() > ConsolePendingLimit) FlushConsole(console);
+}
 
 // Console operations; PlaceCursor and SetColours fail with "Illegal function call" outside
-// rows 1..25, columns 1..80, foreground 0..31, background 0..15.
+// rows 1..25, columns 1..80, foreground 0..31, background 0..15. The two are called for every
+// log line, so they are inline.
 void ClearConsole(Console& console);
-void PlaceCursor(Console& console, int row, int column);
-void SetColours(Console& console, int foreground, int background);
+inline void PlaceCursor(Console& console, int row, int column) {
+  if (row < 1 || row > ScreenRows || column < 1 || column > ScreenColumns)
+    FailRun("Illegal function call");
+  console.Model.Row = row;
+  console.Model.Column = column;
+}
+inline void SetColours(Console& console, int foreground, int background) {
+  if (foreground < 0 || foreground > 31 || background < 0 || background > 15)
+    FailRun("Illegal function call");
+  console.Model.Attribute = AttributeOf(foreground, background);
+}
 
 // Draws the model if the last drawing is older than a frame (a few dozen a second at most).
 void RefreshConsole(Console& console);

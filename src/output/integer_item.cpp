@@ -18,20 +18,4 @@ void SetIntegerItem(IntegerItem& item, std::int64_t value) {
   item.Value = value;
 }
 
-void StepIntegerItem(IntegerItem& item) {
-  if (item.Start == 0 || item.Value < 0) {
-    SetIntegerItem(item, item.Value + 1);
-    return;
-  }
-  char* digit = item.Buffer.data() + item.Buffer.size() - 2;  // the last digit
-  while (*digit == '9') *digit-- = '0';
-  if (*digit == ' ') {  // carried into the sign place: one digit more
-    *digit = '1';
-    item.Buffer[--item.Start] = ' ';
-  } else {
-    ++*digit;
-  }
-  ++item.Value;
-}
-
 }  // namespace tolrep

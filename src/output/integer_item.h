@@ -18,8 +18,23 @@ struct IntegerItem {
 // Formats value as an integer item.
 void SetIntegerItem(IntegerItem& item, std::int64_t value);
 // The item of Value + 1: the last digits are bumped in place, a carry past the first digit
-// grows the item by one; a negative Value is formatted anew.
-void StepIntegerItem(IntegerItem& item);
+// grows the item by one; a negative Value is formatted anew. Inline: a counter steps once per
+// log line.
+inline void StepIntegerItem(IntegerItem& item) {
+  if (item.Start == 0 || item.Value < 0) {
+    SetIntegerItem(item, item.Value + 1);
+    return;
+  }
+  char* digit = item.Buffer.data() + item.Buffer.size() - 2;  // the last digit
+  while (*digit == '9') *digit-- = '0';
+  if (*digit == ' ') {  // carried into the sign place: one digit more
+    *digit = '1';
+    item.Buffer[--item.Start] = ' ';
+  } else {
+    ++*digit;
+  }
+  ++item.Value;
+}
 
 inline std::string_view IntegerItemText(const IntegerItem& item) {
   return {item.Buffer.data() + item.Start, item.Buffer.size() - item.Start};

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace tolrep {
@@ -35,9 +36,20 @@ constexpr std::uint8_t AttributeOf(int foreground, int background) {
 }
 // Every cell blank in the current attribute, cursor at row 1, column 1.
 void ClearScreen(Screen& screen);
+// Rows 2..24 move up to rows 1..23; row 24 becomes blank in the current attribute. Row 25
+// stays as it is; the cursor does not move.
+void ScreenScrollUp(Screen& screen);
 // Cursor to column 1 of the next row; on row 24 or 25 rows 1..24 scroll up instead and the
 // cursor stands at the start of the new, blank row 24.
-void ScreenLineEnd(Screen& screen);
+inline void ScreenLineEnd(Screen& screen) {
+  if (screen.Row >= ScrollingRows) {
+    ScreenScrollUp(screen);
+    screen.Row = ScrollingRows;
+  } else {
+    ++screen.Row;
+  }
+  screen.Column = 1;
+}
 // Writes one character at the cursor in the current attribute, moving on to the next row
 // first when the cursor is past the end. 07h, 09h, 0Ah, 0Bh, 0Ch and 0Dh are interpreted.
 void ScreenPutCharacter(Screen& screen, std::uint8_t character);
@@ -48,6 +60,25 @@ inline bool ScreenRunFits(const Screen& screen, std::size_t length) {
 }
 // Writes a run of characters without control bytes (all 20h or above) at the cursor in the
 // current attribute, as ScreenPutCharacter would one by one; the run must fit the row.
-void ScreenPutRun(Screen& screen, std::string_view run);
+// Inline, as the line counter writes one for every log line.
+inline void ScreenPutRun(Screen& screen, std::string_view run) {
+  const auto cell = static_cast<std::size_t>(CellIndex(screen.Row, screen.Column));
+  std::uint8_t* const characters = screen.Characters.data() + cell;
+  std::uint8_t* const attributes = screen.Attributes.data() + cell;
+  const std::size_t length = run.size();
+  if (length >= 8 && length <= 16) {
+    // The usual run, an item of a few characters: two overlapping eight-byte moves for the
+    // characters and two stores of the attribute pattern, instead of library calls.
+    const std::uint64_t pattern = 0x0101010101010101u * screen.Attribute;
+    std::memcpy(characters, run.data(), 8);
+    std::memcpy(characters + length - 8, run.data() + length - 8, 8);
+    std::memcpy(attributes, &pattern, 8);
+    std::memcpy(attributes + length - 8, &pattern, 8);
+  } else {
+    std::memcpy(characters, run.data(), length);
+    std::memset(attributes, screen.Attribute, length);
+  }
+  screen.Column += static_cast<int>(length);
+}
 
 }  // namespace tolrep
