@@ -14,7 +14,6 @@ namespace {
 // Smart drawing at most once a frame.
 constexpr std::size_t PendingLimit = ConsolePendingLimit;
 constexpr std::int64_t FrameMilliseconds = 30;
-constexpr unsigned RefreshCallsPerClockLook = 256;
 
 void PlainLineEnd(Console& console) {
   console.Pending += "\r\n";
@@ -130,8 +129,7 @@ void ClearConsole(Console& console) {
   if (console.Mode.Smart) ClearTerminal(console);
 }
 
-void RefreshConsole(Console& console) {
-  if (++console.RefreshCalls % RefreshCallsPerClockLook != 0) return;
+void DrawConsoleIfDue(Console& console) {
   if (MonotonicMilliseconds() - console.LastDrawTicks < FrameMilliseconds) return;
   DrawConsole(console);
 }

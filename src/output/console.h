@@ -88,7 +88,12 @@ inline void SetColours(Console& console, int foreground, int background) {
 }
 
 // Draws the model if the last drawing is older than a frame (a few dozen a second at most).
-void RefreshConsole(Console& console);
+void DrawConsoleIfDue(Console& console);
+// DrawConsoleIfDue on every 256th call only, so the clock is read only now and then. Inline:
+// the line counter refreshes for every log line.
+inline void RefreshConsole(Console& console) {
+  if (++console.RefreshCalls % 256 == 0) DrawConsoleIfDue(console);
+}
 // Draws the model now and writes out everything pending.
 void DrawConsole(Console& console);
 // Final drawing, then cursor shown, colours reset and the terminal cursor left where the
