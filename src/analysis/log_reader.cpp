@@ -120,7 +120,7 @@ void OpenLog(LogChannel& log, const std::string& path) {
   log.Fd = OpenFileForReading(path);
 }
 
-bool LogAtEnd(LogChannel& log) {
+bool LogAtEndOfBlock(LogChannel& log) {
   if (log.CtrlZSeen) return true;
   if (!FillBlock(log)) return true;
   if (log.Block[log.Position] == CtrlZ) log.CtrlZSeen = true;

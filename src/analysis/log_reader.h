@@ -28,8 +28,16 @@ struct LogChannel {
 bool LogExists(std::string_view typedName, std::string& foundPath);
 // Opens the file for reading and makes it the input channel; fails the run on refusal.
 void OpenLog(LogChannel& log, const std::string& path);
-// True when no byte is left, the next byte is Ctrl-Z, or a Ctrl-Z was already met.
-bool LogAtEnd(LogChannel& log);
+// LogAtEnd when the block has no unread byte: reads the next one.
+bool LogAtEndOfBlock(LogChannel& log);
+// True when no byte is left, the next byte is Ctrl-Z, or a Ctrl-Z was already met. Inline, as
+// the scan asks before every line; only an exhausted block goes to the file.
+inline bool LogAtEnd(LogChannel& log) {
+  if (log.CtrlZSeen) return true;
+  if (log.Position >= log.Filled) return LogAtEndOfBlock(log);
+  if (log.Block[log.Position] == '\x1a') log.CtrlZSeen = true;
+  return log.CtrlZSeen;
+}
 // The next line into line (its buffer reused). Call only when LogAtEnd is false. Lines longer
 // than MaxTextLength are cut to it; the rest of such a line is skipped.
 void ReadLogLine(LogChannel& log, std::string& line);
