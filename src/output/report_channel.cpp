@@ -91,7 +91,7 @@ void CloseReport(ReportChannel& report) {
     CloseFile(report.Fd);
     throw;
   }
-  CloseFile(report.Fd);
+  CloseWrittenFile(report.Fd);
 }
 
 }  // namespace tolrep

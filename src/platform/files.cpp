@@ -52,6 +52,28 @@ void CloseFile(int& fd) {
   fd = -1;
 }
 
+void CloseWrittenFile(int& fd) {
+  if (fd < 0) return;
+  const int result = ::close(fd);
+  const int error = errno;
+  fd = -1;
+  // EINTR still releases the descriptor and loses nothing already written.
+  if (result != 0 && error != EINTR) FailRun(WriteErrorMessage(error));
+}
+
+void OpenStandardDescriptors() {
+  // A program started with standard input or output closed would otherwise get the log or
+  // the report as descriptor 0 or 1, and console text would land in the report.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
+
 int OpenFileForReading(const std::string& path) {
   for (;;) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -13,6 +13,11 @@ std::size_t ReadFileBytes(int fd, char* data, std::size_t size);
 void WriteFileBytes(int fd, const char* data, std::size_t size);
 // Closes fd if it is open and marks it closed (-1). Errors are not reported here.
 void CloseFile(int& fd);
+// Closes a file that was written and marks it closed; a close that reports an error (a file
+// system that could not keep the data) fails the run with the matching write message.
+void CloseWrittenFile(int& fd);
+// Opens /dev/null on any of descriptors 0, 1 and 2 that are closed.
+void OpenStandardDescriptors();
 
 // Opens path for reading; a refusal fails the run ("File not found", "Path not found", ...).
 int OpenFileForReading(const std::string& path);

@@ -6,6 +6,7 @@
 #include "analysis/scan_log.h"
 #include "output/console.h"
 #include "output/report_channel.h"
+#include "platform/files.h"
 #include "platform/terminal.h"
 #include "run/banner.h"
 #include "run/failure_report.h"
@@ -76,6 +77,7 @@ void FormCommandTail(int argc, const char* const* argv, RunValues& run) {
 }
 
 int RunProgram(int argc, const char* const* argv) {
+  OpenStandardDescriptors();
   IgnoreBreakKeys();
   WatchEndSignals();
   const TerminalFacts facts = ReadTerminalFacts();
