@@ -68,6 +68,21 @@ const char* FindSpecialByte(const char* p, const char* end) {
   return p;
 }
 
+// The first byte in [p, end) that is not NUL, or end.
+const char* SkipNuls(const char* p, const char* end) {
+#if defined(__SSE2__)
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto nul =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+    if (nul != 0xFFFF) return p + __builtin_ctz(~nul);
+    p += 16;
+  }
+#endif
+  while (p != end && *p == Nul) ++p;
+  return p;
+}
+
 // Appends [from, to) to line as far as the text limit allows.
 void AppendCapped(std::string& line, const char* from, const char* to) {
   const std::size_t room = MaxTextLength - line.size();
@@ -157,8 +172,8 @@ void ReadLogLine(LogChannel& log, std::string& line) {
         AppendCapped(line, LineFeed);
         afterStoredLineFeed = true;
         break;
-      case Nul:
-        ++log.Position;
+      case Nul:  // dropped, and so is the rest of a run of them, in one go
+        log.Position = static_cast<std::size_t>(SkipNuls(special, end) - block);
         afterStoredLineFeed = false;
         break;
       default:  // Ctrl-Z: the line ends here and nothing behind it is ever read
