@@ -1,5 +1,5 @@
 // One pass over a line for the scan's three markers. Their first characters ('C', '#', 'E')
-// differ, so the pass looks for any of the three bytes, 16 at a time, and compares the one
+// differ, so the pass looks for any of the three bytes, 64 at a time, and compares the one
 // marker that can start there; ordinary lines hold only a few such bytes.
 #include "analysis/markers.h"
 

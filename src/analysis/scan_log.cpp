@@ -77,7 +77,7 @@ void ScanLog(RunValues& run, Console& console, LogChannel& log, ReportChannel& r
     // only for a call that gets a row (most long-distance calls are busy lines of no length).
     FindElapsed(search, totals.CallCount, log, console, run.LineCount, searchLine);
     run.ActualText = search.ActualText;
-    if (!search.ChargedText.empty()) {
+    if (!search.ChargedText.empty()) {  // an empty one adds nothing: skip reading it
       totals.ChargedSum =
           RoundHalfEven(static_cast<double>(totals.ChargedSum) + ValueOf(search.ChargedText));
     }
