@@ -1,6 +1,7 @@
 #pragma once
 // The markers that make a log line part of a call. Recognition is by substring, anywhere in
 // the line, case-sensitive.
+#include <cstddef>
 #include <string_view>
 
 #include "text/text_rules.h"
@@ -26,5 +27,15 @@ struct LineMarkers {
 
 // The three markers in one pass over the line: the same answers as three LineHas calls.
 void FindMarkers(std::string_view line, LineMarkers& found);
+
+// What a connection line holds for its system name.
+struct ConnectionParts {
+  bool Manual = false;         // "Manually": a connection entered by hand
+  std::size_t NameLeadIn = 0;  // position (1-based) of the first "with : ", 0 when none or Manual
+};
+
+// The two in one pass: Manual as LineHas(line, ManualMarker); unless Manual, NameLeadIn as
+// FindText(line, "with : ").
+void FindConnectionParts(std::string_view line, ConnectionParts& parts);
 
 }  // namespace tolrep

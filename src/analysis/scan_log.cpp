@@ -34,8 +34,10 @@ void WriteOverallUsage(ReportChannel& report, const ScanTotals& totals) {
 // The system name of a connection line, as a piece of the line (or a fixed text), so the
 // scan can keep it in its own reused string.
 std::string_view SystemNamePart(std::string_view line) {
-  if (LineHas(line, ManualMarker)) return "Manual Entry";
-  const auto afterWith = static_cast<std::int64_t>(FindText(line, "with : "));
+  ConnectionParts parts;
+  FindConnectionParts(line, parts);
+  if (parts.Manual) return "Manual Entry";
+  const auto afterWith = static_cast<std::int64_t>(parts.NameLeadIn);
   const std::string_view trimmed = TrimRight(line);
   // A line that ends right after "with :" leaves nothing, not a negative length.
   const std::int64_t length = static_cast<std::int64_t>(trimmed.size()) - afterWith - 6;

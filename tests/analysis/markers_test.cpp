@@ -93,5 +93,44 @@ TEST(FindMarkers, RandomLinesOfMarkerCharacters) {
   }
 }
 
+void ExpectConnectionPartsAsSubstringTests(const std::string& line) {
+  ConnectionParts parts;
+  FindConnectionParts(line, parts);
+  const bool manual = LineHas(line, ManualMarker);
+  EXPECT_EQ(parts.Manual, manual) << '"' << line << '"';
+  EXPECT_EQ(parts.NameLeadIn, manual ? 0 : FindText(line, "with : ")) << '"' << line << '"';
+}
+
+TEST(FindConnectionParts, ManualEntryAndTheFirstLeadInWhereverTheyStand) {
+  for (const char* line :
+       {"93-07-15  21:30:00  Connected with : ACME BBS", "Connected with : ACME Manually",
+        "Manually", "Manuall", "with : ", "with :", "",
+        "wwith : with : ", "with : Manually with : ",
+        "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxwith : Z"}) {
+    SCOPED_TRACE(line);
+    ExpectConnectionPartsAsSubstringTests(line);
+  }
+  const std::string alphabet = "Manuly wit:h";
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::size_t> letter(0, alphabet.size() - 1);
+  std::uniform_int_distribution<std::size_t> size(0, 150);
+  for (int i = 0; i < 20000; ++i) {
+    std::string line;
+    const std::size_t length = size(random);
+    while (line.size() < length) {
+      const std::size_t pick = letter(random);
+      if (pick == 0) {
+        line += std::string_view("with : ").substr(0, 1 + letter(random) % 7);
+      } else if (pick == 1) {
+        line += ManualMarker.substr(0, 1 + letter(random) % ManualMarker.size());
+      } else {
+        line += alphabet[pick];
+      }
+    }
+    ExpectConnectionPartsAsSubstringTests(line);
+    if (HasFailure()) return;
+  }
+}
+
 }  // namespace
 }  // namespace tolrep
