@@ -308,6 +308,28 @@ int OpenWithFaults(const char* path, Opener opener) {
   return fd;
 }
 
+// read and write: the fault (if any) instead of or before the real call, which moves only half
+// of the bytes for a short rule; then the trace line.
+template <typename Transfer>
+ssize_t TransferWithFaults(Call call, const char* callName, int fd, size_t size,
+                           Transfer transfer) {
+  Start();
+  FaultRule* rule = RuleFor(call, fd, nullptr);
+  ssize_t done = -1;
+  if (rule != nullptr && rule->What == Action::Fail) {
+    errno = rule->Error;
+  } else {
+    if (rule != nullptr && rule->What == Action::Stall) Stall();
+    const size_t asked =
+        rule != nullptr && rule->What == Action::Short && size > 1 ? size / 2 : size;
+    done = transfer(asked);
+  }
+  const int saved = errno;
+  Trace(callName, NameOf(fd), size, ResultOf(done));
+  errno = saved;
+  return done;
+}
+
 mode_t ModeOf(int flags, va_list arguments) {
   if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE)
     return static_cast<mode_t>(va_arg(arguments, unsigned));
@@ -360,40 +382,17 @@ int openat64(int directory, const char* path, int flags, ...) {
 }
 
 ssize_t read(int fd, void* data, size_t size) {
-  tolrep::Start();
-  FaultRule* rule = tolrep::RuleFor(Call::Read, fd, nullptr);
-  ssize_t got = -1;
-  if (rule != nullptr && rule->What == Action::Fail) {
-    errno = rule->Error;
-  } else {
-    if (rule != nullptr && rule->What == Action::Stall) tolrep::Stall();
-    const size_t asked =
-        rule != nullptr && rule->What == Action::Short && size > 1 ? size / 2 : size;
-    got = State.RealRead(fd, data, asked);
-  }
-  const int saved = errno;
-  tolrep::Trace("read", tolrep::NameOf(fd), size, tolrep::ResultOf(got));
-  errno = saved;
-  return got;
+  return tolrep::TransferWithFaults(Call::Read, "read", fd, size, [&](size_t asked) {
+    return State.RealRead(fd, data, asked);
+  });
 }
 
 ssize_t write(int fd, const void* data, size_t size) {
   tolrep::Start();
   if (fd == State.TraceFd) return State.RealWrite(fd, data, size);
-  FaultRule* rule = tolrep::RuleFor(Call::Write, fd, nullptr);
-  ssize_t put = -1;
-  if (rule != nullptr && rule->What == Action::Fail) {
-    errno = rule->Error;
-  } else {
-    if (rule != nullptr && rule->What == Action::Stall) tolrep::Stall();
-    const size_t asked =
-        rule != nullptr && rule->What == Action::Short && size > 1 ? size / 2 : size;
-    put = State.RealWrite(fd, data, asked);
-  }
-  const int saved = errno;
-  tolrep::Trace("write", tolrep::NameOf(fd), size, tolrep::ResultOf(put));
-  errno = saved;
-  return put;
+  return tolrep::TransferWithFaults(Call::Write, "write", fd, size, [&](size_t asked) {
+    return State.RealWrite(fd, data, asked);
+  });
 }
 
 int close(int fd) {
