@@ -1,20 +1,21 @@
 // The console as a person sees it: the built program on a pseudo-terminal, on a dumb
 // terminal and with its output in a pipe.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <regex>
 #include <string>
 
+#include "support/file_fixtures.h"
 #include "support/piped_run.h"
 #include "support/terminal_harness.h"
 
 namespace tolrep {
 namespace {
+
+using testing::TempDir;
+using testing::WriteWholeFile;
 
 const std::vector<std::string> UsageRows = {
     "Program Usage:  TOLREP INFILE OUTFILE",
@@ -34,16 +35,6 @@ std::vector<std::string> SgrParameters(const std::string& raw) {
   return found;
 }
 
-// What a pseudo-terminal delivers with its usual output settings, where LF is sent as CR LF.
-std::string AsTerminalDelivers(const std::string& bytes) {
-  std::string out;
-  for (const char c : bytes) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 void ExpectBannerAndUsage(const TerminalRun& run, std::size_t width) {
   ASSERT_GE(run.Rows.size(), 11u);
   EXPECT_EQ(run.Rows[0], "");
@@ -59,15 +50,6 @@ void ExpectBannerAndUsage(const TerminalRun& run, std::size_t width) {
   }
   for (std::size_t row = 10; row < run.Rows.size(); ++row) EXPECT_EQ(run.Rows[row], "") << row;
 }
-
-struct TempDirectory {
-  std::filesystem::path Path;
-  TempDirectory() {
-    char pattern[] = "/tmp/tolrep-console-e2e-XXXXXX";
-    Path = mkdtemp(pattern);
-  }
-  ~TempDirectory() { std::filesystem::remove_all(Path); }
-};
 
 TEST(ConsoleOnTerminal, NoArgumentsShowBannerAndUsageAndRestoreTheTerminal) {
   const TerminalRun run = RunInTerminal({});
@@ -157,8 +139,8 @@ TEST(ConsoleOnTerminal, DumbOrUnsetTermGivesThePlainBytesOfRedirectedOutput) {
 // A failure on a terminal waits for a key in raw mode: Ctrl-C is just a key, it is not echoed,
 // and the terminal's settings, cursor and colours are back afterwards.
 TEST(ConsoleOnTerminal, FailureWaitsForOneKeyAndRestoresTheTerminal) {
-  TempDirectory directory;
-  std::ofstream(directory.Path / "TELIX.USE") << "";
+  const TempDir directory;
+  WriteWholeFile(directory / "TELIX.USE", "");
   for (const std::string key : {"x", "\x03"}) {
     SCOPED_TRACE(key == "x" ? "key x" : "key Ctrl-C");
     TerminalRunOptions options;
@@ -190,8 +172,8 @@ TEST(ConsoleOnTerminal, FailureWaitsForOneKeyAndRestoresTheTerminal) {
 }
 
 TEST(ConsoleOnTerminal, EndSignalDuringTheKeyWaitEndsByThatSignalWithTheTerminalRestored) {
-  TempDirectory directory;
-  std::ofstream(directory.Path / "TELIX.USE") << "";
+  const TempDir directory;
+  WriteWholeFile(directory / "TELIX.USE", "");
   for (const int signal : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
     TerminalRunOptions options;
@@ -218,8 +200,8 @@ const char* const LogEndingInACallWithoutDuration =
     "93-07-02  19:13:02  ++ At phone #  : 1-800-555-1212\r\n";
 
 TEST(ConsoleOnTerminal, BlinkingRedNoticeIsDrawnAndResetBeforeExit) {
-  TempDirectory directory;
-  std::ofstream(directory.Path / "TELIX.USE", std::ios::binary) << LogEndingInACallWithoutDuration;
+  const TempDir directory;
+  WriteWholeFile(directory / "TELIX.USE", LogEndingInACallWithoutDuration);
   for (const bool colour : {true, false}) {
     SCOPED_TRACE(colour ? "colour" : "NO_COLOR");
     TerminalRunOptions options;
@@ -259,7 +241,7 @@ TEST(ConsoleOnTerminal, BlinkingRedNoticeIsDrawnAndResetBeforeExit) {
 // Names typed on the command line reach the screen as code page 437 glyphs: 9Bh, which some
 // terminals take as an 8-bit control sequence introducer, is the cent sign, and E9h is theta.
 TEST(ConsoleOnTerminal, BytesOfAFileNameAreShownAsGlyphsNotSentRaw) {
-  TempDirectory directory;
+  const TempDir directory;
   TerminalRunOptions options;
   options.WorkingDirectory = directory.Path;
   options.Arguments = {

@@ -224,16 +224,6 @@ TEST(ConsoleUnderStress, TerminalsOfOtherSizesShowTheSameRowsUngarbled) {
   }
 }
 
-// What a pseudo-terminal delivers with its usual output settings, where LF is sent as CR LF.
-std::string AsTerminalDelivers(const std::string& bytes) {
-  std::string out;
-  for (const char c : bytes) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 TEST(ConsoleUnderStress, AWholeRunOnADumbTerminalIsThePlainRedirectedOutput) {
   TempDir dir;
   WriteWholeFile(dir / "TELIX.USE",

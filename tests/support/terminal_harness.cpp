@@ -221,4 +221,13 @@ const TerminalCell& CellAt(const TerminalRun& run, int row, int column) {
   return run.Cells.at(static_cast<std::size_t>(row - 1)).at(static_cast<std::size_t>(column - 1));
 }
 
+std::string AsTerminalDelivers(const std::string& bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace tolrep

@@ -68,4 +68,8 @@ TerminalRun RunInTerminal(const TerminalRunOptions& options);
 // The cell at (row, column), both 1-based.
 const TerminalCell& CellAt(const TerminalRun& run, int row, int column);
 
+// What a pseudo-terminal delivers of bytes with its usual output settings, where LF is sent as
+// CR LF.
+std::string AsTerminalDelivers(const std::string& bytes);
+
 }  // namespace tolrep
