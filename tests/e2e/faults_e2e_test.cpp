@@ -13,6 +13,7 @@
 #include "analysis/log_reader.h"
 #include "faults/generated_log.h"
 #include "support/file_fixtures.h"
+#include "support/fixed_clock.h"
 #include "support/piped_run.h"
 #include "support/terminal_harness.h"
 
@@ -33,15 +34,13 @@ const std::string OldReport = "an older report\r\n";
 // The clock fixed, so every run's report carries the same date line.
 std::vector<EnvironmentChange> FaultEnvironment(const std::string& fault,
                                                 const std::string& trace = {}) {
-  return {
-      {"LD_PRELOAD",
-       std::string("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1:") + TOLREP_FAULTS_LIBRARY},
-      {"FAKETIME", "1993-08-01 09:00:00"},
-      {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
-      {"ASAN_OPTIONS", "verify_asan_link_order=0"},
-      {"TOLREP_FAULT", fault.empty() ? std::nullopt : std::optional<std::string>(fault)},
-      {"TOLREP_FAULT_TRACE", trace.empty() ? std::nullopt : std::optional<std::string>(trace)},
-  };
+  std::vector<EnvironmentChange> environment =
+      testing::FixedClockEnvironment(TOLREP_FAULTS_LIBRARY);
+  environment.push_back(
+      {"TOLREP_FAULT", fault.empty() ? std::nullopt : std::optional<std::string>(fault)});
+  environment.push_back(
+      {"TOLREP_FAULT_TRACE", trace.empty() ? std::nullopt : std::optional<std::string>(trace)});
+  return environment;
 }
 
 // The failure report is the last thing on standard output, its location in upper-case hex.

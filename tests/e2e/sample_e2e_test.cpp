@@ -5,22 +5,16 @@
 #include <string>
 
 #include "support/file_fixtures.h"
+#include "support/fixed_clock.h"
 #include "support/piped_run.h"
 
 namespace tolrep {
 namespace {
 
+using testing::FixedClockEnvironment;
 using testing::ReadWholeFile;
 using testing::TempDir;
 using testing::WriteWholeFile;
-
-const std::vector<EnvironmentChange> FixedClock = {
-    {"LD_PRELOAD", "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"},
-    {"FAKETIME", "1993-08-01 09:00:00"},
-    {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
-    // The sanitizer build wants its runtime first; the preloaded clock is harmless to it.
-    {"ASAN_OPTIONS", "verify_asan_link_order=0"},
-};
 
 TEST(SampleLog, ReportAndRedirectedConsoleMatchTheirGoldenFiles) {
   TempDir dir;
@@ -28,7 +22,7 @@ TEST(SampleLog, ReportAndRedirectedConsoleMatchTheirGoldenFiles) {
   const std::string log = ReadWholeFile(source + "/examples/TELIX.USE");
   WriteWholeFile(dir / "TELIX.USE", log);
 
-  const PipedRun run = RunPiped({"telix.use", "sample.txt"}, FixedClock, dir.Path);
+  const PipedRun run = RunPiped({"telix.use", "sample.txt"}, FixedClockEnvironment(), dir.Path);
   ASSERT_TRUE(run.End.Exited);
   EXPECT_EQ(run.End.ExitStatus, 0);
   EXPECT_EQ(ReadWholeFile(dir / "sample.txt"), ReadWholeFile(source + "/examples/TELIX.TXT"));

@@ -14,6 +14,7 @@
 #include "faults/generated_log.h"
 #include "support/child_process.h"
 #include "support/file_fixtures.h"
+#include "support/fixed_clock.h"
 #include "support/piped_run.h"
 #include "support/terminal_harness.h"
 
@@ -24,16 +25,7 @@ using testing::ReadWholeFile;
 using testing::TempDir;
 using testing::WriteWholeFile;
 
-const std::string FakeClockLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
-
-// The clock fixed, so that reports of different runs carry the same date and every run takes
-// 0 seconds.
-const std::vector<EnvironmentChange> FixedClock = {
-    {"LD_PRELOAD", FakeClockLibrary},
-    {"FAKETIME", "1993-08-01 09:00:00"},
-    {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
-    {"ASAN_OPTIONS", "verify_asan_link_order=0"},
-};
+const std::vector<EnvironmentChange> FixedClock = testing::FixedClockEnvironment();
 
 // The report without its date line, for comparing runs that may straddle midnight. The runs
 // with descriptors closed cannot have the clock fixed: the preloaded clock takes descriptors of

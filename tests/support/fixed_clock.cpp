@@ -1,0 +1,20 @@
+#include "support/fixed_clock.h"
+
+namespace tolrep::testing {
+
+namespace {
+const std::string FakeClockLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+}  // namespace
+
+std::vector<EnvironmentChange> FixedClockEnvironment(const std::string& alsoPreloaded) {
+  return {
+      {"LD_PRELOAD", alsoPreloaded.empty() ? FakeClockLibrary
+                                           : FakeClockLibrary + ":" + alsoPreloaded},
+      {"FAKETIME", "1993-08-01 09:00:00"},
+      {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
+      // The sanitizer build wants its runtime first; the preloaded clock is harmless to it.
+      {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+  };
+}
+
+}  // namespace tolrep::testing
