@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "output/integer_item.h"
 #include "platform/files.h"
 
 namespace tolrep {
@@ -41,19 +42,9 @@ void PrintText(ReportChannel& report, std::string_view text) {
 }
 
 void PrintInteger(ReportChannel& report, std::int64_t value) {
-  char digits[24];
-  char* end = digits + sizeof digits;
-  char* p = end;
-  *--p = ' ';
-  // Work on the magnitude as unsigned so the most negative value needs no special case.
-  std::uint64_t magnitude =
-      value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  *--p = value < 0 ? '-' : ' ';
-  PrintText(report, std::string_view(p, static_cast<std::size_t>(end - p)));
+  IntegerItem item;
+  SetIntegerItem(item, value);
+  PrintText(report, IntegerItemText(item));
 }
 
 void PrintColumnStop(ReportChannel& report, std::int64_t stop) {
@@ -69,7 +60,9 @@ void PrintColumnStop(ReportChannel& report, std::int64_t stop) {
   }
 }
 
-void PrintLineEnd(ReportChannel& report) { PrintText(report, "\r\n"); }
+void PrintLineEnd(ReportChannel& report) {
+  PrintText(report, "\r\n");
+}
 
 void FlushReport(ReportChannel& report) {
   if (report.Fd < 0 || report.Buffer.empty()) return;
