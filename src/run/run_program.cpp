@@ -6,6 +6,7 @@
 #include "analysis/scan_log.h"
 #include "output/console.h"
 #include "output/report_channel.h"
+#include "platform/dos_names.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "run/banner.h"
@@ -70,10 +71,7 @@ void FormCommandTail(int argc, const char* const* argv, RunValues& run) {
   }
   const auto first = joined.find_first_not_of(' ');
   run.TypedTail = first == std::string::npos ? std::string() : joined.substr(first);
-  run.CommandTail = run.TypedTail;
-  for (char& c : run.CommandTail) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  run.CommandTail = UpperCased(run.TypedTail);
 }
 
 int RunProgram(int argc, const char* const* argv) {
