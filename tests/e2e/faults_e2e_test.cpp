@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "analysis/log_reader.h"
 #include "faults/generated_log.h"
+#include "support/failure_report.h"
 #include "support/file_fixtures.h"
 #include "support/fixed_clock.h"
 #include "support/piped_run.h"
@@ -45,9 +45,7 @@ std::vector<EnvironmentChange> FaultEnvironment(const std::string& fault,
 
 // The failure report is the last thing on standard output, its location in upper-case hex.
 void ExpectFailureReportAtEnd(const std::string& output, const std::string& message) {
-  const std::regex report("\r\n" + message +
-                          " in module TOLREP   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$");
-  EXPECT_TRUE(std::regex_search(output, report))
+  EXPECT_EQ(testing::FailureReportAtEnd(output), message)
       << "output ends: "
       << output.substr(output.size() - std::min<std::size_t>(output.size(), 120));
 }
@@ -243,7 +241,6 @@ TEST(FaultsEndToEnd, OnATerminalTheFailureIsShownAndTheTerminalRestored) {
       {"read:CALLS.USE:3:EIO", "Device I/O error", Kept::AfterLogBlocks, 2},
       {"write:REPORT.TXT:2:ENOSPC", "Disk full", Kept::AfterReportWrites, 1},
   };
-  const std::regex failureRow(" in module TOLREP   at address [0-9A-F]{4}:[0-9A-F]{4}$");
   for (const FaultCase& fault : cases) {
     SCOPED_TRACE(fault.Fault);
     WriteWholeFile(bench.Dir / "REPORT.TXT", OldReport);
@@ -262,7 +259,7 @@ TEST(FaultsEndToEnd, OnATerminalTheFailureIsShownAndTheTerminalRestored) {
 
     int failure = 0;  // 1-based row of the failure text
     for (std::size_t row = 0; row < run.Rows.size(); ++row)
-      if (std::regex_search(run.Rows[row], failureRow)) failure = static_cast<int>(row) + 1;
+      if (testing::FailureReportInRow(run.Rows[row])) failure = static_cast<int>(row) + 1;
     ASSERT_GT(failure, 0);
     const std::string& text = run.Rows[static_cast<std::size_t>(failure - 1)];
     EXPECT_TRUE(text.starts_with(fault.Message + " in module TOLREP   at address ")) << text;

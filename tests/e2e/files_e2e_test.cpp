@@ -13,10 +13,11 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <regex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/failure_report.h"
 #include "support/file_fixtures.h"
 #include "support/forked_child.h"
 #include "support/terminal_harness.h"
@@ -97,11 +98,9 @@ bool EndsWith(const std::string& text, const std::string& end) {
 // The failure report must be the last thing on standard output.
 void ExpectFailureReport(const ProgramRun& run, const std::string& message) {
   EXPECT_EQ(run.Status, 255);
-  static const std::regex Report(
-      "\r\n([^\r\n]*) in module TOLREP   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$");
-  std::smatch found;
-  ASSERT_TRUE(std::regex_search(run.Output, found, Report)) << run.Output;
-  EXPECT_EQ(found[1].str(), message);
+  const std::optional<std::string> found = testing::FailureReportAtEnd(run.Output);
+  ASSERT_TRUE(found) << run.Output;
+  EXPECT_EQ(*found, message);
 }
 
 struct Folder {
