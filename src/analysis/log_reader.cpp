@@ -27,7 +27,7 @@ namespace {
 constexpr char CarriageReturn = '\r';
 constexpr char LineFeed = '\n';
 constexpr char Nul = '\0';
-constexpr char CtrlZ = '\x1a';
+constexpr char CtrlZ = EndOfFileMark;
 
 bool IsSpecial(char c) {
   return c == CarriageReturn || c == LineFeed || c == Nul || c == CtrlZ;
@@ -94,16 +94,6 @@ void AppendCapped(std::string& line, char c) {
   if (line.size() < MaxTextLength) line.push_back(c);
 }
 
-// Makes at least one unread byte available; false at the physical end of the file.
-bool FillBlock(LogChannel& log) {
-  if (log.Position < log.Filled) return true;
-  if (log.PhysicalEnd || !log.Block || log.Fd < 0) return false;
-  log.Position = 0;
-  log.Filled = ReadFileBytes(log.Fd, log.Block.get(), log.BlockSize);
-  if (log.Filled == 0) log.PhysicalEnd = true;
-  return log.Filled != 0;
-}
-
 }  // namespace
 
 bool LogExists(std::string_view typedName, std::string& foundPath) {
@@ -135,18 +125,20 @@ void OpenLog(LogChannel& log, const std::string& path) {
   log.Fd = OpenFileForReading(path);
 }
 
-bool LogAtEndOfBlock(LogChannel& log) {
-  if (log.CtrlZSeen) return true;
-  if (!FillBlock(log)) return true;
-  if (log.Block[log.Position] == CtrlZ) log.CtrlZSeen = true;
-  return log.CtrlZSeen;
+bool FillLogBlock(LogChannel& log) {
+  if (log.Position < log.Filled) return true;
+  if (log.PhysicalEnd || !log.Block || log.Fd < 0) return false;
+  log.Position = 0;
+  log.Filled = ReadFileBytes(log.Fd, log.Block.get(), log.BlockSize);
+  if (log.Filled == 0) log.PhysicalEnd = true;
+  return log.Filled != 0;
 }
 
 void ReadLogLine(LogChannel& log, std::string& line) {
   line.clear();
   if (log.CtrlZSeen) return;
   bool afterStoredLineFeed = false;  // the byte just before is an LF stored in the line
-  while (FillBlock(log)) {
+  while (FillLogBlock(log)) {
     const char* const block = log.Block.get();
     const char* const start = block + log.Position;
     const char* const end = block + log.Filled;
@@ -165,7 +157,7 @@ void ReadLogLine(LogChannel& log, std::string& line) {
           afterStoredLineFeed = false;
           break;
         }
-        if (FillBlock(log) && log.Block[log.Position] == LineFeed) ++log.Position;
+        if (FillLogBlock(log) && log.Block[log.Position] == LineFeed) ++log.Position;
         return;
       case LineFeed:
         ++log.Position;

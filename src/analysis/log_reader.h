@@ -12,13 +12,16 @@ namespace tolrep {
 // thirds of the time 256 KiB blocks take).
 inline constexpr std::size_t LogBlockSize = 64 * 1024;
 
+// Ctrl-Z, the DOS end-of-file mark: nothing behind the first one is read.
+inline constexpr char EndOfFileMark = '\x1a';
+
 struct LogChannel {
   int Fd = -1;
   std::size_t BlockSize = LogBlockSize;  // bytes per read; tests make it small
   std::unique_ptr<char[]> Block;         // BlockSize bytes
-  std::size_t Position = 0;       // next unread byte in Block
-  std::size_t Filled = 0;         // bytes of Block holding file data
-  bool PhysicalEnd = false;       // the file has no more bytes beyond Block
+  std::size_t Position = 0;              // next unread byte in Block
+  std::size_t Filled = 0;                // bytes of Block holding file data
+  bool PhysicalEnd = false;              // the file has no more bytes beyond Block
   bool CtrlZSeen = false;
 };
 
@@ -28,14 +31,15 @@ struct LogChannel {
 bool LogExists(std::string_view typedName, std::string& foundPath);
 // Opens the file for reading and makes it the input channel; fails the run on refusal.
 void OpenLog(LogChannel& log, const std::string& path);
-// LogAtEnd when the block has no unread byte: reads the next one.
-bool LogAtEndOfBlock(LogChannel& log);
+// Makes at least one unread byte available in the block, reading the next block when this
+// one is used up; false at the physical end of the file.
+bool FillLogBlock(LogChannel& log);
 // True when no byte is left, the next byte is Ctrl-Z, or a Ctrl-Z was already met. Inline, as
 // the scan asks before every line; only an exhausted block goes to the file.
 inline bool LogAtEnd(LogChannel& log) {
   if (log.CtrlZSeen) return true;
-  if (log.Position >= log.Filled) return LogAtEndOfBlock(log);
-  if (log.Block[log.Position] == '\x1a') log.CtrlZSeen = true;
+  if (log.Position >= log.Filled && !FillLogBlock(log)) return true;
+  if (log.Block[log.Position] == EndOfFileMark) log.CtrlZSeen = true;
   return log.CtrlZSeen;
 }
 // The next line into line (its buffer reused). Call only when LogAtEnd is false. Lines longer
