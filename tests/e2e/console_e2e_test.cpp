@@ -10,20 +10,14 @@
 #include "support/file_fixtures.h"
 #include "support/piped_run.h"
 #include "support/terminal_harness.h"
+#include "support/usage_text.h"
 
 namespace tolrep {
 namespace {
 
 using testing::TempDir;
+using testing::UsageRows;
 using testing::WriteWholeFile;
-
-const std::vector<std::string> UsageRows = {
-    "Program Usage:  TOLREP INFILE OUTFILE",
-    "     Examples:  TOLREP TELIX.USE TOLREP.TXT",
-    "                TOLREP C:\\TELIX\\TELIX.USE TOLREP.TXT",
-    "",
-    "Program End",
-};
 
 // Every SGR sequence sent, with its parameters.
 std::vector<std::string> SgrParameters(const std::string& raw) {
@@ -44,9 +38,9 @@ void ExpectBannerAndUsage(const TerminalRun& run, std::size_t width) {
   EXPECT_LE(run.Rows[2].size(), width);
   EXPECT_LE(run.Rows[3].size(), width);
   EXPECT_EQ(run.Rows[4], "");
-  for (std::size_t i = 0; i < UsageRows.size(); ++i) {
+  for (std::size_t i = 0; i < UsageRows().size(); ++i) {
     SCOPED_TRACE("usage row " + std::to_string(i + 6));
-    EXPECT_EQ(run.Rows[5 + i], UsageRows[i].substr(0, width));
+    EXPECT_EQ(run.Rows[5 + i], UsageRows()[i].substr(0, width));
   }
   for (std::size_t row = 10; row < run.Rows.size(); ++row) EXPECT_EQ(run.Rows[row], "") << row;
 }
@@ -118,9 +112,7 @@ TEST(ConsoleOnTerminal, DumbOrUnsetTermGivesThePlainBytesOfRedirectedOutput) {
   EXPECT_EQ(piped.End.ExitStatus, 0);
   EXPECT_EQ(piped.Output.find('\x1b'), std::string::npos);
   EXPECT_TRUE(piped.Output.starts_with("\r\nTOLREP For Telix\r\n"));
-  std::string usage;
-  for (const std::string& row : UsageRows) usage += row + "\r\n";
-  EXPECT_TRUE(piped.Output.ends_with("\r\n\r\n" + usage));
+  EXPECT_TRUE(piped.Output.ends_with("\r\n\r\n" + testing::UsageText()));
 
   for (const std::optional<std::string>& term :
        {std::optional<std::string>("dumb"), std::optional<std::string>(""),

@@ -21,12 +21,13 @@
 #include "support/file_fixtures.h"
 #include "support/forked_child.h"
 #include "support/terminal_harness.h"
+#include "support/usage_text.h"
 
 namespace tolrep {
 namespace {
 
+using testing::LogFolder;
 using testing::ReadWholeFile;
-using testing::TempDir;
 using testing::WriteWholeFile;
 
 struct ProgramRun {
@@ -82,13 +83,6 @@ ProgramRun RunTolrep(const std::string& dir, const std::vector<std::string>& arg
   return run;
 }
 
-const std::string Usage =
-    "Program Usage:  TOLREP INFILE OUTFILE\r\n"
-    "     Examples:  TOLREP TELIX.USE TOLREP.TXT\r\n"
-    "                TOLREP C:\\TELIX\\TELIX.USE TOLREP.TXT\r\n"
-    "\r\n"
-    "Program End\r\n";
-
 const std::string LogBytes = "no calls in here\r\n";
 
 bool EndsWith(const std::string& text, const std::string& end) {
@@ -103,26 +97,18 @@ void ExpectFailureReport(const ProgramRun& run, const std::string& message) {
   EXPECT_EQ(*found, message);
 }
 
-struct Folder {
-  Folder() {
-    WriteWholeFile(Dir / "LOG.USE", LogBytes);
-    EXPECT_EQ(::mkdir((Dir / "SUB").c_str(), 0755), 0);
-    EXPECT_EQ(::chmod(Dir.Path.c_str(), 0755), 0);
-  }
-  TempDir Dir;
-};
-
 TEST(FilesEndToEnd, OneArgumentShowsTheUsageAndEndsInOrder) {
-  const Folder folder;
+  const LogFolder folder(LogBytes);
   const ProgramRun run = RunTolrep(folder.Dir.Path, {"log.use"});
   EXPECT_EQ(run.Status, 0);
   EXPECT_TRUE(run.Output.starts_with("\r\nTOLREP For Telix\r\n")) << run.Output;
-  EXPECT_TRUE(EndsWith(run.Output, "\r\n\r\nFiles Not Specified Or Not Found!\r\n\r\n" + Usage))
+  EXPECT_TRUE(EndsWith(run.Output,
+                       "\r\n\r\nFiles Not Specified Or Not Found!\r\n\r\n" + testing::UsageText()))
       << run.Output;
 }
 
 TEST(FilesEndToEnd, AMissingLogShowsNotFoundAndEndsInOrder) {
-  const Folder folder;
+  const LogFolder folder(LogBytes);
   const ProgramRun run = RunTolrep(folder.Dir.Path, {"sub\\nope.use", "out.txt"});
   EXPECT_EQ(run.Status, 0);
   EXPECT_TRUE(EndsWith(run.Output, "\r\n\r\nSUB\\NOPE.USE Not Found!\r\n")) << run.Output;
@@ -130,7 +116,7 @@ TEST(FilesEndToEnd, AMissingLogShowsNotFoundAndEndsInOrder) {
 }
 
 TEST(FilesEndToEnd, ReadsTheLogTypedInLowerCaseAndWritesTheReportInTypedCase) {
-  const Folder folder;
+  const LogFolder folder(LogBytes);
   const ProgramRun run = RunTolrep(folder.Dir.Path, {"log.use", "report.exe"});
   EXPECT_EQ(run.Status, 0);
   EXPECT_NE(run.Output.find("\r\n\r\nReading LOG.USE\r\n\r\nAnalyzing Line Number: "),
@@ -142,7 +128,7 @@ TEST(FilesEndToEnd, ReadsTheLogTypedInLowerCaseAndWritesTheReportInTypedCase) {
 }
 
 TEST(FilesEndToEnd, EachFileFailureEndsWithItsReportAndStatus255) {
-  const Folder folder;
+  const LogFolder folder(LogBytes);
   ASSERT_EQ(::link((folder.Dir / "LOG.USE").c_str(), (folder.Dir / "HARD.USE").c_str()), 0);
   ASSERT_EQ(::symlink("LOG.USE", (folder.Dir / "SYM.USE").c_str()), 0);
   const struct {
@@ -172,7 +158,7 @@ TEST(FilesEndToEnd, EachFileFailureEndsWithItsReportAndStatus255) {
 }
 
 TEST(FilesEndToEnd, PermissionFailuresAsAnUnprivilegedUser) {
-  const Folder folder;
+  const LogFolder folder(LogBytes);
   WriteWholeFile(folder.Dir / "READONLY.TXT", "keep me");
   ASSERT_EQ(::chmod((folder.Dir / "READONLY.TXT").c_str(), 0444), 0);
   WriteWholeFile(folder.Dir / "SECRET.USE", LogBytes);
@@ -190,7 +176,7 @@ TEST(FilesEndToEnd, PermissionFailuresAsAnUnprivilegedUser) {
 }
 
 TEST(FilesEndToEnd, AReadOnlyFileSystemIsPermissionDenied) {
-  const Folder folder;
+  const LogFolder folder(LogBytes);
   const ProgramRun run = RunTolrep(folder.Dir.Path, {"LOG.USE", "SUB\\OUT.TXT"}, [&] {
     if (!testing::MountReadOnlyTmpfs(folder.Dir / "SUB")) throw std::runtime_error("no mount");
   });
@@ -199,7 +185,7 @@ TEST(FilesEndToEnd, AReadOnlyFileSystemIsPermissionDenied) {
 }
 
 TEST(FilesEndToEnd, NoFreeFileHandleIsTooManyFiles) {
-  const Folder folder;
+  const LogFolder folder(LogBytes);
   // Descriptors 0, 1 and 2 are open; the limit leaves just one more, taken by the log.
   const ProgramRun run = RunTolrep(folder.Dir.Path, {"LOG.USE", "OUT.TXT"}, [] {
     const rlimit limit{4, 4};
@@ -210,7 +196,7 @@ TEST(FilesEndToEnd, NoFreeFileHandleIsTooManyFiles) {
 }
 
 TEST(FilesEndToEnd, AFullDiskKeepsWhatWasWrittenBeforeIt) {
-  const Folder folder;
+  const LogFolder folder(LogBytes);
   ASSERT_EQ(RunTolrep(folder.Dir.Path, {"LOG.USE", "WHOLE.TXT"}).Status, 0);
   const std::string whole = ReadWholeFile(folder.Dir / "WHOLE.TXT");
   ASSERT_GT(whole.size(), 100u);
@@ -225,7 +211,7 @@ TEST(FilesEndToEnd, AFullDiskKeepsWhatWasWrittenBeforeIt) {
 }
 
 TEST(FilesEndToEnd, DeviceFaultsAreDeviceIoErrorAndTheReportKeepsItsHead) {
-  const Folder folder;
+  const LogFolder folder(LogBytes);
   ASSERT_EQ(RunTolrep(folder.Dir.Path, {"LOG.USE", "WHOLE.TXT"}).Status, 0);
   const std::string whole = ReadWholeFile(folder.Dir / "WHOLE.TXT");
   // The report of a log without calls is its head, an empty line and the totals.
@@ -241,7 +227,7 @@ TEST(FilesEndToEnd, DeviceFaultsAreDeviceIoErrorAndTheReportKeepsItsHead) {
 }
 
 TEST(FilesEndToEnd, TheReadingNoticeStandsOnRows6To8OfTheTerminal) {
-  const Folder folder;
+  const LogFolder folder(LogBytes);
   const std::string longName = std::string(69, 'L') + ".USE";  // "Reading " and 73 characters
   WriteWholeFile(folder.Dir / longName, LogBytes);
   const struct {

@@ -8,6 +8,7 @@
 #include "support/file_fixtures.h"
 #include "support/piped_run.h"
 #include "support/terminal_harness.h"
+#include "support/usage_text.h"
 
 namespace tolrep {
 namespace {
@@ -21,12 +22,8 @@ const std::string BannerAndUsage =
     "TOLREP For Telix\r\n"
     "Long distance detail report from a usage log.\r\n"
     "Version 1.0. The log is only read; the report is the one file written.\r\n"
-    "\r\n"
-    "Program Usage:  TOLREP INFILE OUTFILE\r\n"
-    "     Examples:  TOLREP TELIX.USE TOLREP.TXT\r\n"
-    "                TOLREP C:\\TELIX\\TELIX.USE TOLREP.TXT\r\n"
-    "\r\n"
-    "Program End\r\n";
+    "\r\n" +
+    testing::UsageText();
 
 TEST(RunEnds, EmptyOrBlankTailShowsTheUsageExactlyAndEndsWithZero) {
   const std::vector<std::vector<std::string>> tails = {{}, {"   "}, {" ", "", "  "}};

@@ -15,21 +15,15 @@
 
 #include "support/forked_child.h"
 #include "support/file_fixtures.h"
+#include "support/usage_text.h"
 #include "text/run_end.h"
 
 namespace tolrep {
 namespace {
 
+using testing::LogFolder;
 using testing::ReadWholeFile;
-using testing::TempDir;
 using testing::WriteWholeFile;
-
-const std::string Usage =
-    "Program Usage:  TOLREP INFILE OUTFILE\r\n"
-    "     Examples:  TOLREP TELIX.USE TOLREP.TXT\r\n"
-    "                TOLREP C:\\TELIX\\TELIX.USE TOLREP.TXT\r\n"
-    "\r\n"
-    "Program End\r\n";
 
 const std::string LogBytes = "first line\r\nsecond\r\n\x1a";
 
@@ -106,25 +100,15 @@ std::set<std::string> NamesIn(const std::string& dir) {
   return names;
 }
 
-// A folder with a log LOG.USE, a folder SUB and a file that nobody may write.
-struct LogFolder {
-  LogFolder() {
-    WriteWholeFile(Dir / "LOG.USE", LogBytes);
-    EXPECT_EQ(::mkdir((Dir / "SUB").c_str(), 0755), 0);
-    EXPECT_EQ(::chmod(Dir.Path.c_str(), 0755), 0);
-  }
-  TempDir Dir;
-};
-
 const std::string Notice = "Reading LOG.USE\r\n\r\nAnalyzing Line Number: \r\n";
 
 TEST(OpenFiles, OneWordShowsTheUsageText) {
-  const LogFolder folder;
+  const LogFolder folder(LogBytes);
   for (const std::string tail : {"LOG.USE", "   log.use   ", "C:\\TELIX\\TELIX.USE"}) {
     SCOPED_TRACE(tail);
     const Attempt attempt = TryOpenFiles(folder.Dir.Path, tail);
     EXPECT_EQ(attempt.End, "early end");
-    EXPECT_EQ(attempt.Console, "Files Not Specified Or Not Found!\r\n\r\n" + Usage);
+    EXPECT_EQ(attempt.Console, "Files Not Specified Or Not Found!\r\n\r\n" + testing::UsageText());
     EXPECT_TRUE(std::regex_match(attempt.StartTime, std::regex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]")))
         << attempt.StartTime;
     EXPECT_FALSE(attempt.LogOpen);
@@ -132,7 +116,7 @@ TEST(OpenFiles, OneWordShowsTheUsageText) {
 }
 
 TEST(OpenFiles, AMissingLogShowsItsNameAndNotFound) {
-  const LogFolder folder;
+  const LogFolder folder(LogBytes);
   WriteWholeFile(folder.Dir / ".HIDDEN.USE", LogBytes);
   ASSERT_EQ(::mkfifo((folder.Dir / "FIFO.USE").c_str(), 0644), 0);
   const auto before = NamesIn(folder.Dir.Path);
@@ -160,7 +144,7 @@ TEST(OpenFiles, AMissingLogShowsItsNameAndNotFound) {
 }
 
 TEST(OpenFiles, OpensTheLogAndTheReportAndShowsTheReadingNotice) {
-  const LogFolder folder;
+  const LogFolder folder(LogBytes);
   WriteWholeFile(folder.Dir / "report.txt", "old report");
   const Attempt attempt = TryOpenFiles(folder.Dir.Path, "log.use report.exe");
   EXPECT_EQ(attempt.End, "returned");
@@ -175,7 +159,7 @@ TEST(OpenFiles, OpensTheLogAndTheReportAndShowsTheReadingNotice) {
 }
 
 TEST(OpenFiles, SplitsAtTheFirstBlankAndKeepsFurtherWordsInTheOutputName) {
-  const LogFolder folder;
+  const LogFolder folder(LogBytes);
   const Attempt attempt = TryOpenFiles(folder.Dir.Path, "   LOG.USE    out1   xtra  ");
   EXPECT_EQ(attempt.End, "returned");
   EXPECT_EQ(attempt.OutputName, "OUT1   XTRA");
@@ -185,7 +169,7 @@ TEST(OpenFiles, SplitsAtTheFirstBlankAndKeepsFurtherWordsInTheOutputName) {
 }
 
 TEST(OpenFiles, GivesAnExeOrComOutputNameTheTxtExtension) {
-  const LogFolder folder;
+  const LogFolder folder(LogBytes);
   ASSERT_EQ(::mkdir((folder.Dir / "sub.txt").c_str(), 0755), 0);
   const struct {
     std::string Output, Shown, Path, End;
@@ -218,7 +202,7 @@ TEST(OpenFiles, GivesAnExeOrComOutputNameTheTxtExtension) {
 }
 
 TEST(OpenFiles, ALongLogNameMovesToTheNextRow) {
-  const LogFolder folder;
+  const LogFolder folder(LogBytes);
   for (const std::size_t length : {72u, 73u}) {
     SCOPED_TRACE(length);
     const std::string name = std::string(length - 4, 'L') + ".USE";
@@ -240,7 +224,7 @@ void ExpectRefusedBeforeTheReport(const Attempt& attempt, const std::string& mes
 }
 
 TEST(OpenFiles, RefusesOutputNamesThatCannotBeCreated) {
-  const LogFolder folder;
+  const LogFolder folder(LogBytes);
   ASSERT_EQ(::mkfifo((folder.Dir / "FIFO").c_str(), 0644), 0);
   const auto before = NamesIn(folder.Dir.Path);
   const struct {
@@ -280,7 +264,7 @@ TEST(OpenFiles, RefusesOutputNamesThatCannotBeCreated) {
 }
 
 TEST(OpenFiles, TheLogUnderAnyOtherNameIsFileAlreadyOpen) {
-  const LogFolder folder;
+  const LogFolder folder(LogBytes);
   ASSERT_EQ(::link((folder.Dir / "LOG.USE").c_str(), (folder.Dir / "HARD.USE").c_str()), 0);
   ASSERT_EQ(::symlink("LOG.USE", (folder.Dir / "SYM.USE").c_str()), 0);
   ASSERT_EQ(::symlink(".", (folder.Dir / "HERE").c_str()), 0);
@@ -306,7 +290,7 @@ TEST(OpenFiles, TheLogUnderAnyOtherNameIsFileAlreadyOpen) {
 }
 
 TEST(OpenFiles, RefusesLogNamesTheRunCannotOpen) {
-  const LogFolder folder;
+  const LogFolder folder(LogBytes);
   const struct {
     std::string Tail, End;
   } cases[] = {
@@ -330,7 +314,7 @@ TEST(OpenFiles, RefusesLogNamesTheRunCannotOpen) {
 }
 
 TEST(OpenFiles, PermissionBitsBindAnUnprivilegedUser) {
-  const LogFolder folder;
+  const LogFolder folder(LogBytes);
   WriteWholeFile(folder.Dir / "READONLY.TXT", "keep me");
   ASSERT_EQ(::chmod((folder.Dir / "READONLY.TXT").c_str(), 0444), 0);
   WriteWholeFile(folder.Dir / "SECRET.USE", LogBytes);
@@ -360,7 +344,7 @@ TEST(OpenFiles, PermissionBitsBindAnUnprivilegedUser) {
 }
 
 TEST(OpenFiles, AReadOnlyFileSystemIsPermissionDenied) {
-  const LogFolder folder;
+  const LogFolder folder(LogBytes);
   const Attempt attempt = TryOpenFiles(folder.Dir.Path, "LOG.USE SUB\\OUT.TXT", [&] {
     if (!testing::MountReadOnlyTmpfs(folder.Dir / "SUB")) throw std::runtime_error("no mount");
   });
@@ -369,7 +353,7 @@ TEST(OpenFiles, AReadOnlyFileSystemIsPermissionDenied) {
 }
 
 TEST(OpenFiles, AProgramThatIsRunningIsPermissionDenied) {
-  const LogFolder folder;
+  const LogFolder folder(LogBytes);
   const std::string busy = folder.Dir / "BUSY.BIN";
   std::filesystem::copy_file("/bin/sleep", busy);
   const pid_t sleeper = ::fork();
@@ -393,7 +377,7 @@ TEST(OpenFiles, AProgramThatIsRunningIsPermissionDenied) {
 }
 
 TEST(OpenFiles, NoFreeFileHandleIsTooManyFiles) {
-  const LogFolder folder;
+  const LogFolder folder(LogBytes);
   const auto leave = [](int spare) { return [spare] { testing::LeaveFreeDescriptors(spare); }; };
   ExpectRefusedBeforeTheReport(TryOpenFiles(folder.Dir.Path, "LOG.USE OUT.TXT", leave(1)),
                                "Too many files");

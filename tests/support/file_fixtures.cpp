@@ -1,6 +1,8 @@
 #include "support/file_fixtures.h"
 
+#include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -25,6 +27,12 @@ TempDir::~TempDir() {
                                  std::filesystem::perm_options::add, ignored);
   }
   std::filesystem::remove_all(Path, ignored);
+}
+
+LogFolder::LogFolder(const std::string& logBytes) {
+  WriteWholeFile(Dir / "LOG.USE", logBytes);
+  EXPECT_EQ(::mkdir((Dir / "SUB").c_str(), 0755), 0);
+  EXPECT_EQ(::chmod(Dir.Path.c_str(), 0755), 0);
 }
 
 std::string ReadWholeFile(const std::string& path) {

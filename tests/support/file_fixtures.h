@@ -1,6 +1,6 @@
 #pragma once
-// Small file helpers for tests: a temporary folder removed afterwards, whole-file reads and
-// writes, and an in-memory file descriptor for capturing channel output.
+// Small file helpers for tests: a temporary folder removed afterwards (bare, or holding a log),
+// whole-file reads and writes, and an in-memory file descriptor for capturing channel output.
 #include <string>
 
 namespace tolrep::testing {
@@ -13,6 +13,13 @@ struct TempDir {
   TempDir& operator=(const TempDir&) = delete;
   std::string Path;
   std::string operator/(const std::string& name) const { return Path + "/" + name; }
+};
+
+// A TempDir holding the log LOG.USE with the bytes and an empty folder SUB, the folder itself
+// open to everyone to read and search (0755).
+struct LogFolder {
+  explicit LogFolder(const std::string& logBytes);
+  TempDir Dir;
 };
 
 std::string ReadWholeFile(const std::string& path);
