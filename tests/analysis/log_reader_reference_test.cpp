@@ -9,10 +9,12 @@
 
 #include "analysis/log_reader.h"
 #include "support/file_fixtures.h"
+#include "support/log_lines.h"
 
 namespace tolrep {
 namespace {
 
+using testing::ReadAllLines;
 using testing::TempDir;
 using testing::WriteWholeFile;
 
@@ -42,20 +44,6 @@ std::vector<std::string> LinesByTheRules(const std::string& bytes) {
     lines.push_back(line);
     if (ctrlZ) break;
   }
-  return lines;
-}
-
-std::vector<std::string> LinesRead(const std::string& path, std::size_t blockSize) {
-  LogChannel log;
-  log.BlockSize = blockSize;
-  OpenLog(log, path);
-  std::vector<std::string> lines;
-  std::string line;
-  while (!LogAtEnd(log)) {
-    ReadLogLine(log, line);
-    lines.push_back(line);
-  }
-  CloseLog(log);
   return lines;
 }
 
@@ -100,7 +88,7 @@ TEST(ReadLogLine, RandomLogsGiveTheLinesOfTheByteByByteRules) {
          {std::size_t{1}, std::size_t{7}, std::size_t{16}, std::size_t{63}, std::size_t{64},
           std::size_t{65}, std::size_t{100}, std::size_t{4096}, LogBlockSize}) {
       SCOPED_TRACE(::testing::Message() << "log " << i << ", block " << blockSize);
-      ASSERT_EQ(LinesRead(dir / "LOG", blockSize), expected);
+      ASSERT_EQ(ReadAllLines(dir / "LOG", blockSize), expected);
     }
   }
 }
@@ -115,7 +103,7 @@ TEST(ReadLogLine, LongNulRunsAreDroppedAcrossBlocks) {
   for (const std::size_t blockSize :
        {std::size_t{1}, std::size_t{17}, std::size_t{4096}, LogBlockSize}) {
     SCOPED_TRACE(blockSize);
-    EXPECT_EQ(LinesRead(dir / "LOG", blockSize), expected);
+    EXPECT_EQ(ReadAllLines(dir / "LOG", blockSize), expected);
   }
 }
 

@@ -9,30 +9,16 @@
 
 #include "support/forked_child.h"
 #include "support/file_fixtures.h"
+#include "support/log_lines.h"
 #include "text/run_end.h"
 #include "text/text_rules.h"
 
 namespace tolrep {
 namespace {
 
+using testing::ReadAllLines;
 using testing::TempDir;
 using testing::WriteWholeFile;
-
-// Every line of the file, read with blocks of blockSize bytes.
-std::vector<std::string> ReadAllLines(const std::string& path, std::size_t blockSize) {
-  LogChannel log;
-  log.BlockSize = blockSize;
-  OpenLog(log, path);
-  std::vector<std::string> lines;
-  std::string line;
-  while (!LogAtEnd(log)) {
-    EXPECT_FALSE(LogAtEnd(log)) << "the look-ahead moved the position";
-    ReadLogLine(log, line);
-    lines.push_back(line);
-  }
-  CloseLog(log);
-  return lines;
-}
 
 struct LineCase {
   const char* Name;
