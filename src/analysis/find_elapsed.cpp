@@ -8,12 +8,18 @@
 
 namespace tolrep {
 
+namespace {
+
+// True when line holds the marker of a connection of no length: "00:00:00" after the time
+// stamp, from character 19 on (a call that merely ends at midnight is stamped 00:00:00).
 bool IsZeroLength(std::string_view line) {
   return line.size() >= 19 && LineHas(line.substr(18), ZeroLengthMarker);
 }
 
-void FindElapsed(ElapsedSearch& search, std::int64_t& callCount, LogChannel& log,
-                 Console& console, std::int64_t& lineCount, std::string& line) {
+}  // namespace
+
+void FindElapsed(ElapsedSearch& search, std::int64_t& callCount, LogChannel& log, Console& console,
+                 std::int64_t& lineCount, std::string& line) {
   search.Seconds = search.Minutes = search.Hours = 0;
   search.ActualText.clear();
   search.ChargedText.clear();

@@ -20,11 +20,7 @@ struct ElapsedSearch {
 // Reads on from a number line until its "Elapsed" line, a new connection or the end of the
 // log. Counts every line read (before reading it) and advances callCount once for a found
 // duration or a search cut short by a connection.
-void FindElapsed(ElapsedSearch& search, std::int64_t& callCount, LogChannel& log,
-                 Console& console, std::int64_t& lineCount, std::string& line);
-
-// True when line holds the marker of a connection of no length: "00:00:00" after the time
-// stamp, from character 19 on (a call that merely ends at midnight is stamped 00:00:00).
-bool IsZeroLength(std::string_view line);
+void FindElapsed(ElapsedSearch& search, std::int64_t& callCount, LogChannel& log, Console& console,
+                 std::int64_t& lineCount, std::string& line);
 
 }  // namespace tolrep

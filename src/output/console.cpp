@@ -12,7 +12,6 @@ namespace tolrep {
 namespace {
 
 // Smart drawing at most once a frame.
-constexpr std::size_t PendingLimit = ConsolePendingLimit;
 constexpr std::int64_t FrameMilliseconds = 30;
 
 void PlainLineEnd(Console& console) {
@@ -55,7 +54,7 @@ void WriteCharacters(Console& console, std::string_view text) {
   } else {
     for (const char character : text) WriteCharacter(console, character);
   }
-  if (console.Pending.size() > PendingLimit) FlushConsole(console);
+  if (console.Pending.size() > ConsolePendingLimit) FlushConsole(console);
 }
 
 // A text or integer item that does not fit in the room left starts a new line first.
@@ -121,7 +120,7 @@ void PrintLineEnd(Console& console) {
   ScreenLineEnd(console.Model);
   if (console.Mode.Smart) return;
   PlainLineEnd(console);
-  if (console.Pending.size() > PendingLimit) FlushConsole(console);
+  if (console.Pending.size() > ConsolePendingLimit) FlushConsole(console);
 }
 
 void ClearConsole(Console& console) {

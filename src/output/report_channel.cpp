@@ -11,6 +11,19 @@ namespace {
 // Report bytes are gathered in a large buffer and written in one call when it fills.
 constexpr std::size_t ReportBufferSize = 64 * 1024;
 
+// Writes what is buffered; a refused write fails the run with the platform's message.
+void FlushReport(ReportChannel& report) {
+  if (report.Fd < 0 || report.Buffer.empty()) return;
+  try {
+    WriteFileBytes(report.Fd, report.Buffer.data(), report.Buffer.size());
+  } catch (...) {
+    // Bytes the file refused are not offered again when the failure path closes it.
+    report.Buffer.clear();
+    throw;
+  }
+  report.Buffer.clear();
+}
+
 void Emit(ReportChannel& report, std::string_view bytes) {
   if (report.Buffer.size() + bytes.size() > ReportBufferSize) FlushReport(report);
   report.Buffer.append(bytes);
@@ -62,18 +75,6 @@ void PrintColumnStop(ReportChannel& report, std::int64_t stop) {
 
 void PrintLineEnd(ReportChannel& report) {
   PrintText(report, "\r\n");
-}
-
-void FlushReport(ReportChannel& report) {
-  if (report.Fd < 0 || report.Buffer.empty()) return;
-  try {
-    WriteFileBytes(report.Fd, report.Buffer.data(), report.Buffer.size());
-  } catch (...) {
-    // Bytes the file refused are not offered again when the failure path closes it.
-    report.Buffer.clear();
-    throw;
-  }
-  report.Buffer.clear();
 }
 
 void CloseReport(ReportChannel& report) {

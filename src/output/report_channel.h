@@ -19,8 +19,6 @@ void PrintText(ReportChannel& report, std::string_view text);
 void PrintInteger(ReportChannel& report, std::int64_t value);
 void PrintColumnStop(ReportChannel& report, std::int64_t stop);
 void PrintLineEnd(ReportChannel& report);
-// Writes what is buffered; a refused write fails the run with the platform's message.
-void FlushReport(ReportChannel& report);
 // Flushes and closes; does nothing when the channel is not open.
 void CloseReport(ReportChannel& report);
 

@@ -1,7 +1,6 @@
 #include "output/screen.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace tolrep {
 
