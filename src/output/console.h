@@ -8,17 +8,13 @@
 
 #include "output/integer_item.h"
 #include "output/screen.h"
+#include "platform/terminal.h"
 #include "text/run_end.h"
 
 namespace tolrep {
 
 // Plain output is written in pieces of about this size.
 inline constexpr std::size_t ConsolePendingLimit = 64 * 1024;
-
-struct ConsoleMode {
-  bool Smart = false;   // draw the model on a terminal with VT sequences
-  bool Colour = false;  // send colour and blink sequences (only when Smart)
-};
 
 struct Console {
   ConsoleMode Mode;

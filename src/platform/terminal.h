@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <string>
 
-#include "output/console.h"
-
 namespace tolrep {
 
 struct TerminalFacts {
@@ -14,6 +12,12 @@ struct TerminalFacts {
   bool TermSet = false;  // TERM present in the environment
   std::string Term;
   bool NoColour = false;  // NO_COLOR present and not empty
+};
+
+// How the console is shown, decided once from the TerminalFacts.
+struct ConsoleMode {
+  bool Smart = false;   // draw the console on a terminal with VT sequences
+  bool Colour = false;  // send colour and blink sequences (only when Smart)
 };
 
 struct TerminalSize {
