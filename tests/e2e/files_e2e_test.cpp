@@ -1,16 +1,11 @@
 // The built program's early ends and file failures, end to end: standard output redirected
 // into a pipe (so no key is awaited), exit status, the exact failure report and the files.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -20,67 +15,23 @@
 #include "support/failure_report.h"
 #include "support/file_fixtures.h"
 #include "support/forked_child.h"
+#include "support/piped_run.h"
 #include "support/terminal_harness.h"
 #include "support/usage_text.h"
 
 namespace tolrep {
 namespace {
 
+using testing::BecomeNobody;
 using testing::LogFolder;
 using testing::ReadWholeFile;
 using testing::WriteWholeFile;
 
-struct ProgramRun {
-  int Status = -1;  // exit status, or 128 + signal
-  std::string Output;
-};
-
 // Runs the program from dir with stdin from /dev/null and stdout into a pipe; beforeExec runs
 // in the child first (another user, limits, a private mount).
-ProgramRun RunTolrep(const std::string& dir, const std::vector<std::string>& arguments,
-                     const std::function<void()>& beforeExec = {}) {
-  std::vector<std::string> words{TOLREP_BINARY};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  int output[2];
-  EXPECT_EQ(::pipe2(output, O_CLOEXEC), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int nothing = ::open("/dev/null", O_RDONLY);
-    if (nothing < 0 || ::dup2(nothing, 0) < 0 || ::dup2(output[1], 1) < 0) ::_exit(127);
-    ::close_range(3, ~0u, 0);
-    try {
-      std::filesystem::current_path(dir);
-      if (beforeExec) beforeExec();
-    } catch (...) {
-      ::_exit(126);
-    }
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(output[1]);
-  ProgramRun run;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (;;) {
-    pollfd ready{output[0], POLLIN, 0};
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      break;
-    }
-    if (::poll(&ready, 1, 50) <= 0) continue;
-    char block[65536];
-    const ssize_t got = ::read(output[0], block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    run.Output.append(block, static_cast<std::size_t>(got));
-  }
-  ::close(output[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
+PipedRun RunTolrep(const std::string& dir, const std::vector<std::string>& arguments,
+                   const std::function<void()>& beforeExec = {}) {
+  return RunPiped(arguments, {}, dir, 30000, beforeExec);
 }
 
 const std::string LogBytes = "no calls in here\r\n";
@@ -90,8 +41,8 @@ bool EndsWith(const std::string& text, const std::string& end) {
 }
 
 // The failure report must be the last thing on standard output.
-void ExpectFailureReport(const ProgramRun& run, const std::string& message) {
-  EXPECT_EQ(run.Status, 255);
+void ExpectFailureReport(const PipedRun& run, const std::string& message) {
+  EXPECT_EQ(run.End.ExitStatus, 255);
   const std::optional<std::string> found = testing::FailureReportAtEnd(run.Output);
   ASSERT_TRUE(found) << run.Output;
   EXPECT_EQ(*found, message);
@@ -99,8 +50,8 @@ void ExpectFailureReport(const ProgramRun& run, const std::string& message) {
 
 TEST(FilesEndToEnd, OneArgumentShowsTheUsageAndEndsInOrder) {
   const LogFolder folder(LogBytes);
-  const ProgramRun run = RunTolrep(folder.Dir.Path, {"log.use"});
-  EXPECT_EQ(run.Status, 0);
+  const PipedRun run = RunTolrep(folder.Dir.Path, {"log.use"});
+  EXPECT_EQ(run.End.ExitStatus, 0);
   EXPECT_TRUE(run.Output.starts_with("\r\nTOLREP For Telix\r\n")) << run.Output;
   EXPECT_TRUE(EndsWith(run.Output,
                        "\r\n\r\nFiles Not Specified Or Not Found!\r\n\r\n" + testing::UsageText()))
@@ -109,16 +60,16 @@ TEST(FilesEndToEnd, OneArgumentShowsTheUsageAndEndsInOrder) {
 
 TEST(FilesEndToEnd, AMissingLogShowsNotFoundAndEndsInOrder) {
   const LogFolder folder(LogBytes);
-  const ProgramRun run = RunTolrep(folder.Dir.Path, {"sub\\nope.use", "out.txt"});
-  EXPECT_EQ(run.Status, 0);
+  const PipedRun run = RunTolrep(folder.Dir.Path, {"sub\\nope.use", "out.txt"});
+  EXPECT_EQ(run.End.ExitStatus, 0);
   EXPECT_TRUE(EndsWith(run.Output, "\r\n\r\nSUB\\NOPE.USE Not Found!\r\n")) << run.Output;
   EXPECT_FALSE(std::filesystem::exists(folder.Dir / "out.txt"));
 }
 
 TEST(FilesEndToEnd, ReadsTheLogTypedInLowerCaseAndWritesTheReportInTypedCase) {
   const LogFolder folder(LogBytes);
-  const ProgramRun run = RunTolrep(folder.Dir.Path, {"log.use", "report.exe"});
-  EXPECT_EQ(run.Status, 0);
+  const PipedRun run = RunTolrep(folder.Dir.Path, {"log.use", "report.exe"});
+  EXPECT_EQ(run.End.ExitStatus, 0);
   EXPECT_NE(run.Output.find("\r\n\r\nReading LOG.USE\r\n\r\nAnalyzing Line Number: "),
             std::string::npos)
       << run.Output;
@@ -165,29 +116,30 @@ TEST(FilesEndToEnd, PermissionFailuresAsAnUnprivilegedUser) {
   ASSERT_EQ(::chmod((folder.Dir / "SECRET.USE").c_str(), 0600), 0);
   ASSERT_EQ(::mkdir((folder.Dir / "OPEN").c_str(), 0777), 0);
   ASSERT_EQ(::chmod((folder.Dir / "OPEN").c_str(), 0777), 0);
-  ExpectFailureReport(RunTolrep(folder.Dir.Path, {"LOG.USE", "READONLY.TXT"}, testing::BecomeNobody),
+  ExpectFailureReport(RunTolrep(folder.Dir.Path, {"LOG.USE", "READONLY.TXT"}, BecomeNobody),
                       "Path/File access error");
   EXPECT_EQ(ReadWholeFile(folder.Dir / "READONLY.TXT"), "keep me");
-  ExpectFailureReport(RunTolrep(folder.Dir.Path, {"SECRET.USE", "OPEN\\OUT.TXT"}, testing::BecomeNobody),
+  ExpectFailureReport(RunTolrep(folder.Dir.Path, {"SECRET.USE", "OPEN\\OUT.TXT"}, BecomeNobody),
                       "Path/File access error");
   EXPECT_FALSE(std::filesystem::exists(folder.Dir / "OPEN/OUT.TXT"));
   // The same user may write where the bits allow it.
-  EXPECT_EQ(RunTolrep(folder.Dir.Path, {"LOG.USE", "OPEN\\OUT.TXT"}, testing::BecomeNobody).Status, 0);
+  const PipedRun allowed = RunTolrep(folder.Dir.Path, {"LOG.USE", "OPEN\\OUT.TXT"}, BecomeNobody);
+  EXPECT_EQ(allowed.End.ExitStatus, 0);
 }
 
 TEST(FilesEndToEnd, AReadOnlyFileSystemIsPermissionDenied) {
   const LogFolder folder(LogBytes);
-  const ProgramRun run = RunTolrep(folder.Dir.Path, {"LOG.USE", "SUB\\OUT.TXT"}, [&] {
+  const PipedRun run = RunTolrep(folder.Dir.Path, {"LOG.USE", "SUB\\OUT.TXT"}, [&] {
     if (!testing::MountReadOnlyTmpfs(folder.Dir / "SUB")) throw std::runtime_error("no mount");
   });
-  if (run.Status == 126) GTEST_SKIP() << "mounting not allowed here";
+  if (run.End.ExitStatus == 126) GTEST_SKIP() << "mounting not allowed here";
   ExpectFailureReport(run, "Permission denied");
 }
 
 TEST(FilesEndToEnd, NoFreeFileHandleIsTooManyFiles) {
   const LogFolder folder(LogBytes);
   // Descriptors 0, 1 and 2 are open; the limit leaves just one more, taken by the log.
-  const ProgramRun run = RunTolrep(folder.Dir.Path, {"LOG.USE", "OUT.TXT"}, [] {
+  const PipedRun run = RunTolrep(folder.Dir.Path, {"LOG.USE", "OUT.TXT"}, [] {
     const rlimit limit{4, 4};
     ::setrlimit(RLIMIT_NOFILE, &limit);
   });
@@ -197,11 +149,11 @@ TEST(FilesEndToEnd, NoFreeFileHandleIsTooManyFiles) {
 
 TEST(FilesEndToEnd, AFullDiskKeepsWhatWasWrittenBeforeIt) {
   const LogFolder folder(LogBytes);
-  ASSERT_EQ(RunTolrep(folder.Dir.Path, {"LOG.USE", "WHOLE.TXT"}).Status, 0);
+  ASSERT_EQ(RunTolrep(folder.Dir.Path, {"LOG.USE", "WHOLE.TXT"}).End.ExitStatus, 0);
   const std::string whole = ReadWholeFile(folder.Dir / "WHOLE.TXT");
   ASSERT_GT(whole.size(), 100u);
   // A file size limit of 100 bytes: the report's first write is cut there, the next is refused.
-  const ProgramRun run = RunTolrep(folder.Dir.Path, {"LOG.USE", "CUT.TXT"}, [] {
+  const PipedRun run = RunTolrep(folder.Dir.Path, {"LOG.USE", "CUT.TXT"}, [] {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{100, 100};
     ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -212,7 +164,7 @@ TEST(FilesEndToEnd, AFullDiskKeepsWhatWasWrittenBeforeIt) {
 
 TEST(FilesEndToEnd, DeviceFaultsAreDeviceIoErrorAndTheReportKeepsItsHead) {
   const LogFolder folder(LogBytes);
-  ASSERT_EQ(RunTolrep(folder.Dir.Path, {"LOG.USE", "WHOLE.TXT"}).Status, 0);
+  ASSERT_EQ(RunTolrep(folder.Dir.Path, {"LOG.USE", "WHOLE.TXT"}).End.ExitStatus, 0);
   const std::string whole = ReadWholeFile(folder.Dir / "WHOLE.TXT");
   // The report of a log without calls is its head, an empty line and the totals.
   const auto totals = whole.find("\r\n     Actual overall LD usage:");

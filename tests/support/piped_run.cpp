@@ -11,7 +11,8 @@ namespace tolrep {
 
 PipedRun RunPiped(const std::vector<std::string>& arguments,
                   const std::vector<EnvironmentChange>& environment,
-                  const std::string& workingDirectory, int timeoutMilliseconds) {
+                  const std::string& workingDirectory, int timeoutMilliseconds,
+                  const std::function<void()>& beforeExec) {
   PipedRun run;
   int output[2];
   if (pipe2(output, O_CLOEXEC) != 0) return run;
@@ -26,7 +27,14 @@ PipedRun RunPiped(const std::vector<std::string>& arguments,
     const int nothing = open("/dev/null", O_RDONLY);
     if (nothing < 0 || dup2(nothing, STDIN_FILENO) < 0 || dup2(output[1], STDOUT_FILENO) < 0)
       _exit(127);
-    ExecuteChild(TOLREP_BINARY, arguments, childEnvironment, workingDirectory);
+    close_range(3, ~0u, 0);
+    if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(127);
+    try {
+      if (beforeExec) beforeExec();
+    } catch (...) {
+      _exit(126);
+    }
+    ExecuteChild(TOLREP_BINARY, arguments, childEnvironment, {});
   }
   close(output[1]);
   char buffer[65536];

@@ -1,6 +1,7 @@
 #pragma once
 // Running the built program with standard output into a pipe and standard input from
 // /dev/null, as when its output is redirected.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,13 @@ struct PipedRun {
   std::string Output;  // every byte written to standard output
 };
 
-// Runs TOLREP_BINARY with the arguments (the program name is not among them).
+// Runs TOLREP_BINARY with the arguments (the program name is not among them); it inherits no
+// descriptor above 2. beforeExec, when given, runs in the child in the working directory just
+// before the program starts (another user, limits, a private mount); when it throws, the child
+// ends with status 126.
 PipedRun RunPiped(const std::vector<std::string>& arguments,
                   const std::vector<EnvironmentChange>& environment = {},
-                  const std::string& workingDirectory = {}, int timeoutMilliseconds = 30000);
+                  const std::string& workingDirectory = {}, int timeoutMilliseconds = 30000,
+                  const std::function<void()>& beforeExec = {});
 
 }  // namespace tolrep
