@@ -15,6 +15,9 @@ struct ReportChannel {
 
 // Makes an open, empty file descriptor the report channel.
 void OpenReport(ReportChannel& report, int fd);
+// Print items, written into the buffer: text as given; integer item (sign place, digits,
+// trailing blank); column stop (blanks up to the stop, a new line first when it is passed);
+// line end (CR LF).
 void PrintText(ReportChannel& report, std::string_view text);
 void PrintInteger(ReportChannel& report, std::int64_t value);
 void PrintColumnStop(ReportChannel& report, std::int64_t stop);

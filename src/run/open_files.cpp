@@ -18,8 +18,8 @@ namespace {
 // The part of typed at the place where part stands in whole; the typed tail holds the same
 // characters as the upper-cased one apart from case, so positions carry over.
 std::string TypedPart(std::string_view whole, std::string_view part, std::string_view typed) {
-  return std::string(typed.substr(static_cast<std::size_t>(part.data() - whole.data()),
-                                  part.size()));
+  return std::string(
+      typed.substr(static_cast<std::size_t>(part.data() - whole.data()), part.size()));
 }
 
 // "TXT" in the case of the characters it replaces from position p on, so report.exe
@@ -58,6 +58,7 @@ void OpenFiles(RunValues& run, Console& console, LogChannel& log, ReportChannel&
   run.StartTime = TimeText(ReadClock());
 
   const std::string_view tail = run.CommandTail;
+  // A tail handed in without its typed form of the same length stands for both.
   const std::string_view typedTail = run.TypedTail.size() == tail.size() ? run.TypedTail : tail;
   const std::string_view words = TrimLeft(TrimRight(tail));
   const std::size_t blank = FindText(words, " ");
