@@ -26,7 +26,9 @@ struct Screen {
 };
 
 // Cell index of (row, column), both 1-based and in range.
-inline int CellIndex(int row, int column) { return (row - 1) * ScreenColumns + (column - 1); }
+inline int CellIndex(int row, int column) {
+  return (row - 1) * ScreenColumns + (column - 1);
+}
 
 // Attribute byte for a foreground 0..31 and background 0..15:
 // (80h if foreground >= 16) + (background AND 7) * 16 + (foreground AND 15).

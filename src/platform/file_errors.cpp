@@ -25,13 +25,13 @@ std::string_view LookUp(const ErrorText (&table)[N], int error, std::string_view
 std::string_view OpenErrorMessage(int error, bool forWriting, bool directoryMissing) {
   // Rows shared by the log and the report.
   static constexpr ErrorText Shared[] = {
-      {ENOTDIR, "Path not found"},         {ELOOP, "Path not found"},
-      {EISDIR, "Path/File access error"},  {EACCES, "Path/File access error"},
-      {EROFS, "Permission denied"},        {EPERM, "Permission denied"},
-      {ETXTBSY, "Permission denied"},      {EBUSY, "Permission denied"},
-      {EMFILE, "Too many files"},          {ENFILE, "Too many files"},
-      {ENAMETOOLONG, "Bad file name"},     {EINVAL, "Bad file name"},
-      {ENXIO, "Device unavailable"},       {ENODEV, "Device unavailable"},
+      {ENOTDIR, "Path not found"},        {ELOOP, "Path not found"},
+      {EISDIR, "Path/File access error"}, {EACCES, "Path/File access error"},
+      {EROFS, "Permission denied"},       {EPERM, "Permission denied"},
+      {ETXTBSY, "Permission denied"},     {EBUSY, "Permission denied"},
+      {EMFILE, "Too many files"},         {ENFILE, "Too many files"},
+      {ENAMETOOLONG, "Bad file name"},    {EINVAL, "Bad file name"},
+      {ENXIO, "Device unavailable"},      {ENODEV, "Device unavailable"},
       {ENOMEDIUM, "Disk not ready"},
   };
   // Creating a file: a missing name means a missing directory, and no room for one more
@@ -51,14 +51,10 @@ std::string_view OpenErrorMessage(int error, bool forWriting, bool directoryMiss
 
 std::string_view ReadErrorMessage(int error) {
   static constexpr ErrorText Table[] = {
-      {EIO, "Device I/O error"},
-      {EACCES, "Path/File access error"},
-      {EISDIR, "Path/File access error"},
-      {EBADF, "Path/File access error"},
-      {EPERM, "Permission denied"},
-      {ENOMEDIUM, "Disk not ready"},
-      {ENXIO, "Disk not ready"},
-      {ENODEV, "Disk not ready"},
+      {EIO, "Device I/O error"},          {EACCES, "Path/File access error"},
+      {EISDIR, "Path/File access error"}, {EBADF, "Path/File access error"},
+      {EPERM, "Permission denied"},       {ENOMEDIUM, "Disk not ready"},
+      {ENXIO, "Disk not ready"},          {ENODEV, "Disk not ready"},
       {EBADMSG, "Disk-media error"},
   };
   return LookUp(Table, error, "Device I/O error");

@@ -1,3 +1,5 @@
 #include "run/run_program.h"
 
-int main(int argc, char** argv) { return tolrep::RunProgram(argc, argv); }
+int main(int argc, char** argv) {
+  return tolrep::RunProgram(argc, argv);
+}
