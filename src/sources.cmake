@@ -1,0 +1,55 @@
+# The program's sources, folder by folder: this list is the table of contents of src/.
+# Included by the main build and by fuzz/, so both compile the same files.
+# TOLREP_PLATFORM names the folder under platform/ that the build takes (posix today); every
+# system's folder implements the same headers in platform/.
+
+set(TOLREP_RUN_SOURCES
+  run/banner.cpp
+  run/failure_report.cpp
+  run/open_files.cpp
+  run/run_program.cpp
+  run/run_timing.cpp)
+
+set(TOLREP_ANALYSIS_SOURCES
+  analysis/field_conversions.cpp
+  analysis/find_elapsed.cpp
+  analysis/log_reader.cpp
+  analysis/markers.cpp
+  analysis/scan_log.cpp)
+
+set(TOLREP_TEXT_SOURCES
+  text/clock_text.cpp
+  text/run_end.cpp
+  text/text_rules.cpp
+  text/value_of.cpp)
+
+set(TOLREP_OUTPUT_SOURCES
+  output/console.cpp
+  output/cp437.cpp
+  output/integer_item.cpp
+  output/progress_display.cpp
+  output/report_channel.cpp
+  output/report_layout.cpp
+  output/screen.cpp
+  output/vt_drawing.cpp)
+
+if(NOT DEFINED TOLREP_PLATFORM)
+  set(TOLREP_PLATFORM posix)
+endif()
+set(TOLREP_PLATFORM_SOURCES_posix
+  platform/posix/clock.cpp
+  platform/posix/dos_names.cpp
+  platform/posix/file_errors.cpp
+  platform/posix/files.cpp
+  platform/posix/terminal.cpp)
+set(TOLREP_PLATFORM_SOURCES ${TOLREP_PLATFORM_SOURCES_${TOLREP_PLATFORM}})
+if(NOT TOLREP_PLATFORM_SOURCES)
+  message(FATAL_ERROR "No platform folder src/platform/${TOLREP_PLATFORM}")
+endif()
+
+# Everything but main, which stays outside the library.
+set(TOLREP_LIBRARY_SOURCES
+  ${TOLREP_RUN_SOURCES} ${TOLREP_ANALYSIS_SOURCES} ${TOLREP_TEXT_SOURCES}
+  ${TOLREP_OUTPUT_SOURCES} ${TOLREP_PLATFORM_SOURCES})
+list(TRANSFORM TOLREP_LIBRARY_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+set(TOLREP_MAIN_SOURCE ${CMAKE_CURRENT_LIST_DIR}/run/main.cpp)
