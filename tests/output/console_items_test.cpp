@@ -6,7 +6,7 @@
 #include <string>
 
 #include "output/console.h"
-#include "support/output_capture.h"
+#include "support/memory_file.h"
 #include "text/run_end.h"
 
 namespace tolrep {
@@ -15,7 +15,7 @@ namespace {
 struct TerminalConsole {
   Console Value;
   TerminalConsole() {
-    Value.Fd = OpenCaptureFile();
+    Value.Fd = testing::MemoryFile();
     StartConsole(Value, ConsoleMode{true, true});
     ClearConsole(Value);
   }

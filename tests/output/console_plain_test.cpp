@@ -7,7 +7,7 @@
 #include <string>
 
 #include "output/console.h"
-#include "support/output_capture.h"
+#include "support/memory_file.h"
 
 namespace tolrep {
 namespace {
@@ -15,14 +15,14 @@ namespace {
 struct PlainConsole {
   Console Value;
   PlainConsole() {
-    Value.Fd = OpenCaptureFile();
+    Value.Fd = testing::MemoryFile();
     StartConsole(Value, ConsoleMode{false, true});
     ClearConsole(Value);
   }
   ~PlainConsole() { close(Value.Fd); }
   std::string Written() {
     DrawConsole(Value);
-    return ReadCaptureFile(Value.Fd);
+    return testing::ReadBackFile(Value.Fd);
   }
 };
 
@@ -81,11 +81,11 @@ TEST(ConsolePlainOutput, LargeOutputIsWrittenInPiecesBeforeTheEnd) {
     PrintText(con, line);
     PrintLineEnd(con);
   }
-  const std::string early = ReadCaptureFile(con.Fd);
+  const std::string early = testing::ReadBackFile(con.Fd);
   EXPECT_GE(early.size(), 64u * 1024u);
   EXPECT_LT(early.size(), 2000u * 72u);
   DrawConsole(con);
-  EXPECT_EQ(ReadCaptureFile(con.Fd).size(), 2000u * 72u);
+  EXPECT_EQ(testing::ReadBackFile(con.Fd).size(), 2000u * 72u);
 }
 
 // A console whose output went away keeps taking items; nothing is thrown and nothing is kept.
@@ -108,7 +108,7 @@ TEST(ConsoleBrokenOutput, WriteFailuresMarkTheConsoleBrokenAndAreDropped) {
       close(ends[0]);
       con.Fd = ends[1];
     } else {
-      con.Fd = OpenCaptureFile();
+      con.Fd = testing::MemoryFile();
       close(con.Fd);
     }
     StartConsole(con, ConsoleMode{c.Smart, true});

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "output/console.h"
-#include "support/output_capture.h"
+#include "support/memory_file.h"
 
 namespace tolrep {
 namespace {
@@ -32,7 +32,7 @@ const std::size_t Lengths[] = {1, 3, 4, 7, 8, 10, 16, 17, 40, 57, 58, 79, 80, 81
 struct Prepared {
   Console Value;
   explicit Prepared(const Start& start) {
-    Value.Fd = OpenCaptureFile();
+    Value.Fd = testing::MemoryFile();
     StartConsole(Value, ConsoleMode{start.Smart, start.Smart});
     ClearConsole(Value);
     PlaceCursor(Value, start.Row, 1);
@@ -44,7 +44,7 @@ struct Prepared {
   ~Prepared() { close(Value.Fd); }
   std::string Written() {
     DrawConsole(Value);
-    return ReadCaptureFile(Value.Fd);
+    return testing::ReadBackFile(Value.Fd);
   }
 };
 
@@ -66,7 +66,7 @@ void ExpectSameScreen(const Console& fast, const Console& rule) {
 TEST(ConsoleRuns, TextOfGlyphsAsCharacterByCharacter) {
   for (const Start& start : Starts) {
     for (const std::size_t length : Lengths) {
-      SCOPED_TRACE(testing::Message() << start.Name << ", length " << length);
+      SCOPED_TRACE(::testing::Message() << start.Name << ", length " << length);
       Prepared fast(start), rule(start);
       const std::string text = Glyphs(length);
       const int column = ConsoleColumn(rule.Value);
@@ -88,7 +88,7 @@ TEST(ConsoleRuns, TextOfGlyphsAsCharacterByCharacter) {
 TEST(ConsoleRuns, GlyphsLineAsTextAndLineEnd) {
   for (const Start& start : Starts) {
     for (const std::size_t length : Lengths) {
-      SCOPED_TRACE(testing::Message() << start.Name << ", length " << length);
+      SCOPED_TRACE(::testing::Message() << start.Name << ", length " << length);
       Prepared fast(start), rule(start);
       const std::string text = Glyphs(length);
       PrintGlyphsLine(fast.Value, text);

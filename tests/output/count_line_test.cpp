@@ -10,7 +10,7 @@
 #include "output/console.h"
 #include "output/integer_item.h"
 #include "output/progress_display.h"
-#include "support/output_capture.h"
+#include "support/memory_file.h"
 
 namespace tolrep {
 namespace {
@@ -29,7 +29,7 @@ struct ConsolePair {
   Console Fast, Rule;
   explicit ConsolePair(bool smart) {
     for (Console* console : {&Fast, &Rule}) {
-      console->Fd = OpenCaptureFile();
+      console->Fd = testing::MemoryFile();
       StartConsole(*console, ConsoleMode{smart, smart});
       ClearConsole(*console);
     }
@@ -97,7 +97,7 @@ TEST(CountLine, MatchesTheGeneralRuleInEveryConsoleState) {
     }
     DrawConsole(consoles.Fast);
     DrawConsole(consoles.Rule);
-    EXPECT_EQ(ReadCaptureFile(consoles.Fast.Fd), ReadCaptureFile(consoles.Rule.Fd));
+    EXPECT_EQ(testing::ReadBackFile(consoles.Fast.Fd), testing::ReadBackFile(consoles.Rule.Fd));
   }
 }
 
@@ -119,7 +119,7 @@ TEST(CountLine, FollowsACountChangedBetweenCalls) {
 
 TEST(CountLine, ShowsTheCountAfterTheNoticeAndLeavesTheCursorOnRow9) {
   Console console;
-  console.Fd = OpenCaptureFile();
+  console.Fd = testing::MemoryFile();
   StartConsole(console, ConsoleMode{true, true});
   ClearConsole(console);
   PlaceCursor(console, 8, 1);

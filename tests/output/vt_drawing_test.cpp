@@ -9,6 +9,7 @@
 #include "output/console.h"
 #include "output/cp437.h"
 #include "platform/terminal.h"
+#include "support/memory_file.h"
 #include "support/output_capture.h"
 #include "support/vt_replay.h"
 
@@ -18,12 +19,12 @@ namespace {
 struct DrawnConsole {
   Console Value;
   explicit DrawnConsole(bool colour = true) {
-    Value.Fd = OpenCaptureFile();
+    Value.Fd = testing::MemoryFile();
     StartConsole(Value, ConsoleMode{true, colour});
     ClearConsole(Value);
   }
   ~DrawnConsole() { close(Value.Fd); }
-  std::string Sent() const { return ReadCaptureFile(Value.Fd); }
+  std::string Sent() const { return testing::ReadBackFile(Value.Fd); }
 };
 
 // VT colours as the replay reports them for a PC attribute.

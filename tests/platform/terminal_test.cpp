@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "support/child_process.h"
+#include "support/memory_file.h"
 #include "support/output_capture.h"
 
 namespace tolrep {
@@ -109,7 +110,7 @@ TEST(TerminalFactsFromTheEnvironment, TermAndNoColour) {
 }
 
 TEST(TerminalSize, FromTheTerminalOr25By80) {
-  const int file = OpenCaptureFile();
+  const int file = testing::MemoryFile();
   const TerminalSize fallback = QueryTerminalSize(file);
   EXPECT_EQ(fallback.Rows, 25);
   EXPECT_EQ(fallback.Columns, 80);
@@ -128,10 +129,10 @@ TEST(TerminalSize, FromTheTerminalOr25By80) {
 }
 
 TEST(TerminalWrite, AllBytesOrFalse) {
-  const int file = OpenCaptureFile();
+  const int file = testing::MemoryFile();
   const std::string bytes(200000, 'w');
   EXPECT_TRUE(WriteToTerminal(file, bytes.data(), bytes.size()));
-  EXPECT_EQ(ReadCaptureFile(file), bytes);
+  EXPECT_EQ(testing::ReadBackFile(file), bytes);
   close(file);
   EXPECT_FALSE(WriteToTerminal(file, "x", 1));  // closed
   std::signal(SIGPIPE, SIG_IGN);
@@ -190,7 +191,7 @@ TEST(TerminalSignals, FirstEndSignalIsNotedAndASecondEndsTheProcess) {
 }
 
 TEST(TerminalSignals, NoRestoreBytesWhenOutputIsNotASmartTerminal) {
-  const int file = OpenCaptureFile();
+  const int file = testing::MemoryFile();
   const ChildEnd end = InChild(
       [] {
         setenv("TERM", "xterm", 1);
@@ -201,7 +202,7 @@ TEST(TerminalSignals, NoRestoreBytesWhenOutputIsNotASmartTerminal) {
       },
       -1, file);
   EXPECT_EQ(end.Signal, SIGTERM);
-  EXPECT_EQ(ReadCaptureFile(file), "");
+  EXPECT_EQ(testing::ReadBackFile(file), "");
   close(file);
 }
 

@@ -1,7 +1,6 @@
 #include "support/file_fixtures.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,24 +45,6 @@ void WriteWholeFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-int MemoryFile() {
-  const int fd = memfd_create("tolrep-test", MFD_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("memfd_create failed");
-  return fd;
-}
-
-std::string ReadBackFile(int fd) {
-  std::string bytes;
-  char block[4096];
-  for (off_t offset = 0;;) {
-    const ssize_t got = pread(fd, block, sizeof block, offset);
-    if (got <= 0) break;
-    bytes.append(block, static_cast<std::size_t>(got));
-    offset += got;
-  }
-  return bytes;
 }
 
 }  // namespace tolrep::testing

@@ -1,7 +1,9 @@
 #pragma once
 // Small file helpers for tests: a temporary folder removed afterwards (bare, or holding a log),
-// whole-file reads and writes, and an in-memory file descriptor for capturing channel output.
+// whole-file reads and writes; the in-memory files come from memory_file.h.
 #include <string>
+
+#include "support/memory_file.h"
 
 namespace tolrep::testing {
 
@@ -24,9 +26,5 @@ struct LogFolder {
 
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
-// An anonymous in-memory file, opened for reading and writing.
-int MemoryFile();
-// Everything written to fd so far.
-std::string ReadBackFile(int fd);
 
 }  // namespace tolrep::testing

@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
-#include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,23 +10,6 @@
 #include <chrono>
 
 namespace tolrep {
-
-int OpenCaptureFile() {
-  return memfd_create("console-capture", MFD_CLOEXEC);
-}
-
-std::string ReadCaptureFile(int fd) {
-  std::string bytes;
-  char buffer[65536];
-  off_t offset = 0;
-  for (;;) {
-    const ssize_t got = pread(fd, buffer, sizeof buffer, offset);
-    if (got <= 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-    offset += got;
-  }
-  return bytes;
-}
 
 namespace {
 

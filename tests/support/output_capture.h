@@ -1,16 +1,11 @@
 #pragma once
-// Places that catch what a console writes: an anonymous file, or a pseudo-terminal of a chosen
-// size whose bytes a reader thread collects.
+// A pseudo-terminal of a chosen size whose bytes a reader thread collects, to catch what a
+// console sends to a terminal (for a plain file, see memory_file.h).
 #include <mutex>
 #include <string>
 #include <thread>
 
 namespace tolrep {
-
-// An anonymous in-memory file to hand to the console as its output; -1 when none can be made.
-int OpenCaptureFile();
-// Everything written to the capture file so far.
-std::string ReadCaptureFile(int fd);
 
 struct PtyCapture {
   int Master = -1;
