@@ -6,7 +6,6 @@
 // the scan, writing its report into memory and its console to /dev/null, must count every one of
 // them and end with the totals, or end with the one failure a log can cause: "Overflow".
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,75 +21,22 @@
 #include "output/console.h"
 #include "output/report_channel.h"
 #include "run/run_values.h"
+#include "support/memory_file.h"
+#include "support/reference_lines.h"
 #include "text/run_end.h"
-#include "text/text_rules.h"
 
 namespace {
 
 using namespace tolrep;
-
-constexpr char CarriageReturn = '\r';
-constexpr char LineFeed = '\n';
-constexpr char CtrlZ = '\x1a';
-
-// The lines of a log by the rules, one byte at a time.
-std::vector<std::string> ReferenceLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  bool ctrlZ = false;
-  while (!ctrlZ && at < bytes.size() && bytes[at] != CtrlZ) {
-    std::string line;
-    bool afterStoredLineFeed = false;
-    while (at < bytes.size()) {
-      const char c = bytes[at];
-      if (c == CtrlZ) {
-        ctrlZ = true;
-        break;
-      }
-      ++at;
-      if (c == CarriageReturn && !afterStoredLineFeed) {
-        if (at < bytes.size() && bytes[at] == LineFeed) ++at;
-        break;
-      }
-      if (c != '\0' && line.size() < MaxTextLength) line += c;
-      afterStoredLineFeed = c == LineFeed;
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
+using tolrep::testing::LinesByTheRules;
+using tolrep::testing::MemoryFile;
+using tolrep::testing::MemoryFileHolding;
+using tolrep::testing::PathOfDescriptor;
+using tolrep::testing::ReadBackFile;
 
 [[noreturn]] void Fault(const char* what) {
   std::fprintf(stderr, "fuzz_scan_log: %s\n", what);
   std::abort();
-}
-
-int MemoryFile(const char* name, const std::string& bytes) {
-  const int fd = memfd_create(name, MFD_CLOEXEC);
-  if (fd < 0) Fault("no memfd");
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-    if (put <= 0) Fault("cannot fill memfd");
-    done += static_cast<std::size_t>(put);
-  }
-  return fd;
-}
-
-std::string ReadBack(int fd) {
-  std::string bytes;
-  char block[65536];
-  lseek(fd, 0, SEEK_SET);
-  for (;;) {
-    const ssize_t got = read(fd, block, sizeof block);
-    if (got <= 0) break;
-    bytes.append(block, static_cast<std::size_t>(got));
-  }
-  return bytes;
-}
-
-std::string PathOf(int fd) {
-  return "/proc/self/fd/" + std::to_string(fd);
 }
 
 constexpr std::size_t BlockSizes[] = {1, 2, 3, 5, 8, 13, 16, 17, 31, 64, 512, LogBlockSize};
@@ -104,14 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // At most a few hundred reads a pass: tiny blocks on long inputs only cost time.
   const std::size_t blockSize =
       std::max(BlockSizes[data[0] % std::size(BlockSizes)], bytes.size() / 256);
-  const int logFile = MemoryFile("log", bytes);
-  const std::vector<std::string> expected = ReferenceLines(bytes);
+  const int logFile = MemoryFileHolding(bytes);
+  const std::vector<std::string> expected = LinesByTheRules(bytes);
 
   // The reader alone.
   {
     LogChannel log;
     log.BlockSize = blockSize;
-    OpenLog(log, PathOf(logFile));
+    OpenLog(log, PathOfDescriptor(logFile));
     std::string line;
     std::size_t count = 0;
     while (!LogAtEnd(log)) {
@@ -133,10 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     log.BlockSize = blockSize;
     ReportChannel report;
     RunValues run;
-    const int reportFile = memfd_create("report", MFD_CLOEXEC);
+    const int reportFile = MemoryFile();
     bool overflow = false;
     try {
-      OpenLog(log, PathOf(logFile));
+      OpenLog(log, PathOfDescriptor(logFile));
       OpenReport(report, dup(reportFile));
       ScanLog(run, console, log, report);
       CloseReport(report);
@@ -147,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CloseLog(log);
     DrawConsole(console);
-    const std::string written = ReadBack(reportFile);
+    const std::string written = ReadBackFile(reportFile);
     close(reportFile);
     if (written.find("Long Distance Detail Report") == std::string::npos)
       Fault("the report has no head");

@@ -10,42 +10,15 @@
 #include "analysis/log_reader.h"
 #include "support/file_fixtures.h"
 #include "support/log_lines.h"
+#include "support/reference_lines.h"
 
 namespace tolrep {
 namespace {
 
+using testing::LinesByTheRules;
 using testing::ReadAllLines;
 using testing::TempDir;
 using testing::WriteWholeFile;
-
-// The line rules one byte at a time: CR ends a line and takes an LF right after it; an LF is
-// stored, and so is a CR right after a stored LF; NUL is dropped; Ctrl-Z ends everything.
-std::vector<std::string> LinesByTheRules(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t i = 0;
-  while (i < bytes.size() && bytes[i] != '\x1a') {
-    std::string line;
-    bool afterStoredLineFeed = false;
-    bool ctrlZ = false;
-    while (i < bytes.size()) {
-      const char c = bytes[i];
-      if (c == '\x1a') {
-        ctrlZ = true;
-        break;
-      }
-      ++i;
-      if (c == '\r' && !afterStoredLineFeed) {
-        if (i < bytes.size() && bytes[i] == '\n') ++i;
-        break;
-      }
-      if (c != '\0') line += c;
-      afterStoredLineFeed = c == '\n';
-    }
-    lines.push_back(line);
-    if (ctrlZ) break;
-  }
-  return lines;
-}
 
 // Mostly ordinary text in lines of many lengths, with the special bytes alone, in pairs and
 // in long runs (NULs above all), and now and then a Ctrl-Z.
