@@ -1,12 +1,16 @@
 #include "support/child_process.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <stdexcept>
 
 extern char** environ;
 
@@ -70,6 +74,52 @@ ChildEnd AwaitChild(int pid, int timeoutMilliseconds) {
     };
     nanosleep(&pause, nullptr);
   }
+}
+
+ChildRun RunForked(const std::function<int(int output)>& body, int timeoutMilliseconds) {
+  int output[2];
+  if (pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(output[0]);
+    close(output[1]);
+    throw std::runtime_error("fork failed");
+  }
+  if (pid == 0) {
+    close(output[0]);
+    int status = 126;
+    try {
+      status = body(output[1]);
+    } catch (...) {
+    }
+    _exit(status);
+  }
+  close(output[1]);
+  ChildRun run;
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+  bool timedOut = false;
+  char buffer[65536];
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) {
+      timedOut = true;
+      break;
+    }
+    struct pollfd ready {
+      output[0], POLLIN, 0
+    };
+    if (poll(&ready, 1, static_cast<int>(std::min<long long>(left, 100))) <= 0) continue;
+    const ssize_t got = read(output[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    run.Output.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(output[0]);
+  run.End = AwaitChild(pid, timedOut ? 0 : timeoutMilliseconds);
+  run.End.TimedOut = run.End.TimedOut || timedOut;
+  return run;
 }
 
 }  // namespace tolrep

@@ -1,5 +1,8 @@
 #pragma once
-// Starting the program under test as a child process: its environment, its exec and its end.
+// Running a child process for a test: the one fork, collect and wait with a timeout that
+// piped_run.h (the built program redirected) and forked_child.h (a piece of a test in a child)
+// build on, and the environment, exec and end of the program under test.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,5 +35,16 @@ struct ChildEnd {
 ChildEnd AwaitChild(int pid, int timeoutMilliseconds);
 // The status word from waitpid in the form above.
 ChildEnd ChildEndOf(int status);
+
+struct ChildRun {
+  ChildEnd End;
+  std::string Output;  // every byte the child wrote to the pipe
+};
+// Forks a child that runs body, handing it the write end of a pipe (close-on-exec), and ends
+// with _exit of what body returns (126 when it throws). The parent collects the pipe's bytes
+// until every writer has closed it, then waits for the child; a child still running, or a
+// pipe still open, after timeoutMilliseconds is killed and the end marked TimedOut. Throws when
+// no pipe or process can be made.
+ChildRun RunForked(const std::function<int(int output)>& body, int timeoutMilliseconds);
 
 }  // namespace tolrep

@@ -8,8 +8,8 @@ const std::string FakeClockLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfake
 
 std::vector<EnvironmentChange> FixedClockEnvironment(const std::string& alsoPreloaded) {
   return {
-      {"LD_PRELOAD", alsoPreloaded.empty() ? FakeClockLibrary
-                                           : FakeClockLibrary + ":" + alsoPreloaded},
+      {"LD_PRELOAD",
+       alsoPreloaded.empty() ? FakeClockLibrary : FakeClockLibrary + ":" + alsoPreloaded},
       {"FAKETIME", "1993-08-01 09:00:00"},
       {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
       // The sanitizer build wants its runtime first; the preloaded clock is harmless to it.

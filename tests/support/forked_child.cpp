@@ -1,60 +1,47 @@
 #include "support/forked_child.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <stdexcept>
 #include <vector>
 
+#include "support/child_process.h"
 #include "text/run_end.h"
 
 namespace tolrep::testing {
 
-ChildResult RunInChild(const std::function<std::string()>& body) {
-  int channel[2];
-  if (::pipe2(channel, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  const pid_t child = ::fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    ::close(channel[0]);
-    std::string said;
-    int status = 0;
-    try {
-      said = body();
-    } catch (const std::exception& error) {
-      said = std::string("exception: ") + error.what();
-      status = 1;
-    } catch (...) {
-      said = "exception";
-      status = 1;
-    }
-    for (std::size_t done = 0; done < said.size();) {
-      const ssize_t put = ::write(channel[1], said.data() + done, said.size() - done);
-      if (put <= 0) break;
-      done += static_cast<std::size_t>(put);
-    }
-    ::_exit(status);
-  }
-  ::close(channel[1]);
+ChildResult RunInChild(const std::function<std::string()>& body, int timeoutMilliseconds) {
+  const ChildRun run = RunForked(
+      [&](int output) {
+        std::string said;
+        int status = 0;
+        try {
+          said = body();
+        } catch (const std::exception& error) {
+          said = std::string("exception: ") + error.what();
+          status = 1;
+        } catch (...) {
+          said = "exception";
+          status = 1;
+        }
+        for (std::size_t done = 0; done < said.size();) {
+          const ssize_t put = ::write(output, said.data() + done, said.size() - done);
+          if (put <= 0) break;
+          done += static_cast<std::size_t>(put);
+        }
+        return status;
+      },
+      timeoutMilliseconds);
   ChildResult result;
-  char block[4096];
-  for (;;) {
-    const ssize_t got = ::read(channel[0], block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    result.Said.append(block, static_cast<std::size_t>(got));
-  }
-  ::close(channel[0]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  result.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.ExitStatus = run.End.Exited ? run.End.ExitStatus : 128 + run.End.Signal;
+  result.TimedOut = run.End.TimedOut;
+  result.Said = run.Output;
   return result;
 }
 

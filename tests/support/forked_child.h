@@ -7,13 +7,14 @@
 namespace tolrep::testing {
 
 struct ChildResult {
-  int ExitStatus = -1;  // the child's exit status, or 128 + signal
-  std::string Said;     // what the body returned
+  int ExitStatus = -1;    // the child's exit status, or 128 + signal
+  bool TimedOut = false;  // killed after the timeout
+  std::string Said;       // what the body returned, or "exception: <what>" (status 1)
 };
 
 // Runs body in a forked child and hands back what it returned. The child ends with _exit, so
-// nothing of the test framework runs twice.
-ChildResult RunInChild(const std::function<std::string()>& body);
+// nothing of the test framework runs twice; one that runs longer than the timeout is killed.
+ChildResult RunInChild(const std::function<std::string()>& body, int timeoutMilliseconds = 30000);
 
 // How body ended: "returned", "early end" or "failure: <message>".
 std::string DescribeEnd(const std::function<void()>& body);

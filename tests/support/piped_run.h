@@ -9,15 +9,13 @@
 
 namespace tolrep {
 
-struct PipedRun {
-  ChildEnd End;        // exit status or signal
-  std::string Output;  // every byte written to standard output
-};
+// The program's end and every byte it wrote to standard output.
+using PipedRun = ChildRun;
 
 // Runs TOLREP_BINARY with the arguments (the program name is not among them); it inherits no
 // descriptor above 2. beforeExec, when given, runs in the child in the working directory just
 // before the program starts (another user, limits, a private mount); when it throws, the child
-// ends with status 126.
+// ends with status 126. A run longer than the timeout is killed and marked TimedOut.
 PipedRun RunPiped(const std::vector<std::string>& arguments,
                   const std::vector<EnvironmentChange>& environment = {},
                   const std::string& workingDirectory = {}, int timeoutMilliseconds = 30000,
