@@ -1,5 +1,6 @@
 #include "analysis/field_conversions.h"
 
+#include "text/digits.h"
 #include "text/text_rules.h"
 
 namespace tolrep {
@@ -9,10 +10,6 @@ namespace {
 // The rounded value of a piece of a field.
 std::int16_t ValueOfPiece(std::string_view piece) {
   return RoundHalfEven(ValueOf(piece));
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 // True when h is exactly two digits and lies from first to last, e.g. "13" to "21".

@@ -1,20 +1,16 @@
 #include "output/integer_item.h"
 
+#include "text/digits.h"
+
 namespace tolrep {
 
 void SetIntegerItem(IntegerItem& item, std::int64_t value) {
   char* const buffer = item.Buffer.data();
-  std::size_t at = item.Buffer.size();
-  buffer[--at] = ' ';
-  // The magnitude as unsigned, so the most negative value needs no special case.
-  std::uint64_t magnitude = value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
-                                      : static_cast<std::uint64_t>(value);
-  do {
-    buffer[--at] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  buffer[--at] = value < 0 ? '-' : ' ';
-  item.Start = at;
+  char* const blank = buffer + item.Buffer.size() - 1;
+  *blank = ' ';
+  char* at = PutDigitsBefore(blank, Magnitude(value));
+  *--at = value < 0 ? '-' : ' ';
+  item.Start = static_cast<std::size_t>(at - buffer);
   item.Value = value;
 }
 

@@ -19,8 +19,6 @@ bool HasWildcard(std::string_view name);
 
 // The POSIX path of a DOS name: every backslash becomes "/"; nothing else changes.
 std::string PosixPath(std::string_view name);
-// The letters a to z turned to upper case; every other byte unchanged.
-std::string UpperCased(std::string_view text);
 // The spellings under which a log is looked up, in order and without repeats: as typed, with
 // its last component upper-cased, and wholly upper-cased.
 std::vector<std::string> LogSpellings(std::string_view posixPath);

@@ -6,13 +6,13 @@
 #include "analysis/scan_log.h"
 #include "output/console.h"
 #include "output/report_channel.h"
-#include "platform/dos_names.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "run/banner.h"
 #include "run/failure_report.h"
 #include "run/open_files.h"
 #include "text/run_end.h"
+#include "text/text_rules.h"
 
 namespace tolrep {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "text/digits.h"
 #include "text/run_end.h"
 
 namespace tolrep {
@@ -49,17 +50,18 @@ std::string Repeat(std::size_t n, std::string_view s) {
   return std::string(n, s.front());
 }
 
+std::string UpperCased(std::string_view s) {
+  std::string upper(s);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
 std::string NumberText(std::int64_t n) {
-  // Digits are produced from the unsigned magnitude so the most negative value works too.
-  std::uint64_t magnitude =
-      n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
   char digits[24];
-  char* end = digits + sizeof digits;
-  char* at = end;
-  do {
-    *--at = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  char* const end = digits + sizeof digits;
+  char* at = PutDigitsBefore(end, Magnitude(n));
   *--at = n < 0 ? '-' : ' ';
   return std::string(at, end);
 }

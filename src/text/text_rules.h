@@ -28,6 +28,9 @@ std::string_view TrimRight(std::string_view s);
 void Overwrite(std::string& t, std::size_t p, std::size_t n, std::string_view r);
 // n copies of the first character of s.
 std::string Repeat(std::size_t n, std::string_view s);
+// s with the letters a to z turned to upper case; every other byte unchanged (also those from
+// 80h up).
+std::string UpperCased(std::string_view s);
 // Sign place (blank or "-") and digits, no trailing blank: 5 gives " 5", -7 gives "-7".
 std::string NumberText(std::int64_t n);
 // The decimal value at the start of s, read by the number grammar; 0 when there is none.

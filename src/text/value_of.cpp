@@ -4,15 +4,12 @@
 #include <string>
 #include <system_error>
 
+#include "text/digits.h"
 #include "text/text_rules.h"
 
 namespace tolrep {
 
 namespace {
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 bool IsExponentLetter(char c) {
   return c == 'E' || c == 'e' || c == 'D' || c == 'd';

@@ -73,9 +73,5 @@ TEST(DosNames, MapsNamesToPosixPathsAndSpellings) {
   }
 }
 
-TEST(DosNames, UpperCasesOnlyTheLettersAToZ) {
-  EXPECT_EQ(UpperCased("abz AZ09 \xe4\xc3\xa4-_.\\"), "ABZ AZ09 \xe4\xc3\xa4-_.\\");
-}
-
 }  // namespace
 }  // namespace tolrep

@@ -123,6 +123,10 @@ TEST(TextRules, RepeatCopiesTheFirstCharacter) {
   EXPECT_EQ(Repeat(0, " "), "");
 }
 
+TEST(TextRules, UpperCasedTurnsOnlyTheLettersAToZ) {
+  EXPECT_EQ(UpperCased("abz AZ09 \xe4\xc3\xa4-_.\\`{@["), "ABZ AZ09 \xe4\xc3\xa4-_.\\`{@[");
+}
+
 TEST(TextRules, NumberTextHasASignPlaceAndNoTrailingBlank) {
   struct Case {
     std::int64_t Value;

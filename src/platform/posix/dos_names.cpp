@@ -6,16 +6,14 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "text/text_rules.h"
+
 namespace tolrep {
 
 namespace {
 
 bool IsLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-char UpperCharacter(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // The last name component starts with "." (the POSIX hidden file).
@@ -47,12 +45,6 @@ std::string PosixPath(std::string_view name) {
   std::string path(name);
   std::replace(path.begin(), path.end(), '\\', '/');
   return path;
-}
-
-std::string UpperCased(std::string_view text) {
-  std::string upper(text);
-  std::transform(upper.begin(), upper.end(), upper.begin(), UpperCharacter);
-  return upper;
 }
 
 std::vector<std::string> LogSpellings(std::string_view posixPath) {
