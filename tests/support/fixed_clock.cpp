@@ -3,7 +3,7 @@
 namespace tolrep::testing {
 
 namespace {
-const std::string FakeClockLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+const std::string FakeClockLibrary = TOLREP_FAKETIME_LIBRARY;
 }  // namespace
 
 std::vector<EnvironmentChange> FixedClockEnvironment(const std::string& alsoPreloaded) {
