@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "support/pty_label.h"
+
 namespace tolrep {
 
 namespace {
@@ -42,6 +44,7 @@ std::size_t CollectedSize(PtyCapture& capture) {
 }  // namespace
 
 bool OpenPtyCapture(PtyCapture& capture, int rows, int columns) {
+  testing::NotePseudoTerminal();
   struct winsize size {};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);

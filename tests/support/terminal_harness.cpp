@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+#include "support/pty_label.h"
+
 namespace tolrep {
 
 namespace {
@@ -156,6 +158,7 @@ std::vector<EnvironmentChange> TerminalEnvironment(const TerminalRunOptions& opt
 }  // namespace
 
 TerminalRun RunInTerminal(const TerminalRunOptions& options) {
+  testing::NotePseudoTerminal();
   TerminalRun run;
   Emulator emulator;
   std::unique_ptr<VTerm, void (*)(VTerm*)> terminal(vterm_new(options.Rows, options.Columns),
