@@ -1,0 +1,37 @@
+#include "run/run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "run/run_values.h"
+
+namespace tolrep {
+namespace {
+
+TEST(FormCommandTail, JoinsArgumentsAndUpperCasesOnlyTheShownTail) {
+  struct Case {
+    std::vector<const char*> argv;
+    const char *commandTail, *typedTail;
+  };
+  const Case cases[] = {
+      {{"tolrep"}, "", ""},
+      {{"tolrep", "  ", " "}, "", ""},
+      {{"tolrep", "telix.use", "report.exe"}, "TELIX.USE REPORT.EXE", "telix.use report.exe"},
+      {{"tolrep", "  log1", "out1", "xtra  "}, "LOG1 OUT1 XTRA  ", "log1 out1 xtra  "},
+      {{"tolrep", "caf\xe9.use", "o"}, "CAF\xe9.USE O", "caf\xe9.use o"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typedTail);
+    RunValues run;
+    FormCommandTail(static_cast<int>(c.argv.size()), c.argv.data(), run);
+    EXPECT_EQ(run.CommandTail, c.commandTail);
+  }
+  RunValues run;
+  const char* argv[] = {"tolrep", "  log1", "out1", "xtra  "};
+  FormCommandTail(4, argv, run);
+  EXPECT_EQ(run.TypedTail, "log1 out1 xtra  ");
+}
+
+}  // namespace
+}  // namespace tolrep
