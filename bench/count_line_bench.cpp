@@ -20,7 +20,8 @@ void BM_CountLine(benchmark::State& state) {
   }
   StartConsole(console, ConsoleMode{smart, smart});
   std::int64_t lineCount = 0;
-  for (auto _ : state) CountLine(console, lineCount);
+  ProgressDisplay progress;
+  for (auto _ : state) CountLine(console, progress, lineCount);
   RestoreConsole(console);
   close(console.Fd);
   state.SetLabel(smart ? "smart" : "plain");

@@ -18,12 +18,12 @@
 
 #include "analysis/log_reader.h"
 #include "analysis/scan_log.h"
+#include "ending/run_end.h"
 #include "output/console.h"
 #include "output/report_channel.h"
 #include "run/run_values.h"
 #include "support/memory_file.h"
 #include "support/reference_lines.h"
-#include "text/run_end.h"
 
 namespace {
 

@@ -1,10 +1,12 @@
 #pragma once
-#include "platform/terminal.h"
-#include "text/run_end.h"
+#include "ending/run_end.h"
+#include "platform/signals.h"
 
 namespace tolrep {
 
-// Ends the scan in order when SIGTERM or SIGHUP has arrived (polled once per line read).
+// Ends the scan in order when an end signal has arrived: polled once per line the scan reads
+// and once per block the reader takes from the file, so that one very long line or run of NUL
+// bytes is no refuge from it.
 inline void CheckEndSignal() {
   if (const int signal = EndSignalArrived()) throw SignalEnd{signal};
 }

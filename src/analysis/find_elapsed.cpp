@@ -19,13 +19,13 @@ bool IsZeroLength(std::string_view line) {
 }  // namespace
 
 void FindElapsed(ElapsedSearch& search, std::int64_t& callCount, LogChannel& log, Console& console,
-                 std::int64_t& lineCount, std::string& line) {
+                 ProgressDisplay& progress, std::int64_t& lineCount, std::string& line) {
   search.Seconds = search.Minutes = search.Hours = 0;
   search.ActualText.clear();
   search.ChargedText.clear();
   search.ConnectionPending = false;
   while (!LogAtEnd(log) && search.ActualText.empty()) {
-    CountLine(console, lineCount);
+    CountLine(console, progress, lineCount);
     CheckEndSignal();
     ReadLogLine(log, line);
     LineMarkers markers;

@@ -4,6 +4,7 @@
 
 #include "analysis/log_reader.h"
 #include "output/console.h"
+#include "output/progress_display.h"
 
 namespace tolrep {
 
@@ -21,6 +22,6 @@ struct ElapsedSearch {
 // log. Counts every line read (before reading it) and advances callCount once for a found
 // duration or a search cut short by a connection.
 void FindElapsed(ElapsedSearch& search, std::int64_t& callCount, LogChannel& log, Console& console,
-                 std::int64_t& lineCount, std::string& line);
+                 ProgressDisplay& progress, std::int64_t& lineCount, std::string& line);
 
 }  // namespace tolrep

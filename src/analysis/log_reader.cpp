@@ -11,9 +11,10 @@
 
 #include <cstdint>
 
+#include "analysis/end_signal_check.h"
+#include "ending/run_end.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
-#include "text/run_end.h"
 #include "text/text_rules.h"
 
 #if defined(__SSE2__)
@@ -128,6 +129,8 @@ void OpenLog(LogChannel& log, const std::string& path) {
 bool FillLogBlock(LogChannel& log) {
   if (log.Position < log.Filled) return true;
   if (log.PhysicalEnd || !log.Block || log.Fd < 0) return false;
+  // Once per block: a line or run of NUL bytes may span many blocks.
+  CheckEndSignal();
   log.Position = 0;
   log.Filled = ReadFileBytes(log.Fd, log.Block.get(), log.BlockSize);
   if (log.Filled == 0) log.PhysicalEnd = true;

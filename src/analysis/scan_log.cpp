@@ -55,6 +55,7 @@ void ScanLog(RunValues& run, Console& console, LogChannel& log, ReportChannel& r
   WriteReportHead(report, DateText(ReadClock()));
 
   ScanTotals totals;
+  ProgressDisplay progress;
   ElapsedSearch search;
   std::string line;
   std::string searchLine;  // the lines read while looking for a call's length
@@ -67,7 +68,7 @@ void ScanLog(RunValues& run, Console& console, LogChannel& log, ReportChannel& r
       line.swap(searchLine);
     } else {
       ReadLogLine(log, line);
-      CountLine(console, run.LineCount);
+      CountLine(console, progress, run.LineCount);
       CheckEndSignal();
     }
     LineMarkers markers;
@@ -77,7 +78,7 @@ void ScanLog(RunValues& run, Console& console, LogChannel& log, ReportChannel& r
 
     // The number line stays in line while the search reads on: its fields are formatted
     // only for a call that gets a row (most long-distance calls are busy lines of no length).
-    FindElapsed(search, totals.CallCount, log, console, run.LineCount, searchLine);
+    FindElapsed(search, totals.CallCount, log, console, progress, run.LineCount, searchLine);
     run.ActualText = search.ActualText;
     if (!search.ChargedText.empty()) {  // an empty one adds nothing: skip reading it
       totals.ChargedSum =

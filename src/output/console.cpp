@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "ending/run_end.h"
 #include "output/integer_item.h"
 #include "output/vt_drawing.h"
 #include "platform/terminal.h"
-#include "text/run_end.h"
 
 namespace tolrep {
 
@@ -13,6 +13,19 @@ namespace {
 
 // Smart drawing at most once a frame.
 constexpr std::int64_t FrameMilliseconds = 30;
+
+constexpr const char* HideCursor = "\x1b[?25l";
+
+// The changed cells; after a stop and continue the terminal shows others' text, so the cursor
+// is hidden again and everything is drawn anew.
+void DrawModel(Console& console) {
+  if (TerminalResumed()) {
+    console.Pending += HideCursor;
+    console.Picture.Known = false;
+  }
+  const TerminalSize size = QueryTerminalSize(console.Fd);
+  DrawChangedCells(console.Picture, console.Model, size.Rows, size.Columns, console.Pending);
+}
 
 void PlainLineEnd(Console& console) {
   console.Pending += "\r\n";
@@ -78,10 +91,12 @@ void StartConsole(Console& console, ConsoleMode mode) {
   console.Mode.Colour = mode.Smart && mode.Colour;
   console.Model.Attribute = StartAttribute;
   ClearScreen(console.Model);
-  console.ShownKnown = false;
+  console.Picture.Colour = console.Mode.Colour;
+  console.Picture.Known = false;
   console.PlainColumn = 1;
   if (console.Mode.Smart) {
-    console.Pending += "\x1b[?25l";
+    HoldTerminal(console.Fd);
+    console.Pending += HideCursor;
     FlushConsole(console);
   }
 }
@@ -125,7 +140,9 @@ void PrintLineEnd(Console& console) {
 
 void ClearConsole(Console& console) {
   ClearScreen(console.Model);
-  if (console.Mode.Smart) ClearTerminal(console);
+  if (!console.Mode.Smart) return;
+  const TerminalSize size = QueryTerminalSize(console.Fd);
+  ClearTerminal(console.Picture, size.Rows, size.Columns, console.Pending);
 }
 
 void DrawConsoleIfDue(Console& console) {
@@ -134,19 +151,20 @@ void DrawConsoleIfDue(Console& console) {
 }
 
 void DrawConsole(Console& console) {
-  if (console.Mode.Smart && !console.Broken) DrawChangedCells(console);
+  if (console.Mode.Smart && !console.Broken) DrawModel(console);
   FlushConsole(console);
   console.LastDrawTicks = MonotonicMilliseconds();
 }
 
 void RestoreConsole(Console& console) {
   if (console.Mode.Smart && !console.Broken) {
-    DrawChangedCells(console);
+    DrawModel(console);
     console.Pending += "\x1b[0m";
-    PlaceTerminalCursor(console);
+    PlaceTerminalCursor(console.Picture, console.Model, console.Pending);
     console.Pending += "\x1b[?25h";
   }
   FlushConsole(console);
+  if (console.Mode.Smart) ReleaseTerminal();
 }
 
 }  // namespace tolrep

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "output/integer_item.h"
+#include "ending/run_end.h"
 #include "output/screen.h"
-#include "platform/terminal.h"
-#include "text/run_end.h"
+#include "output/vt_drawing.h"
+#include "platform/terminal_facts.h"
 
 namespace tolrep {
 
@@ -18,21 +18,18 @@ inline constexpr std::size_t ConsolePendingLimit = 64 * 1024;
 
 struct Console {
   ConsoleMode Mode;
-  int Fd = 1;    // standard output
-  Screen Model;  // what the program has written
-  Screen Shown;  // what the terminal shows now (Smart only)
-  bool ShownKnown = false;
-  int ShownRows = 0;  // terminal size used for the last drawing
-  int ShownColumns = 0;
+  int Fd = 1;           // standard output
+  Screen Model;         // what the program has written
+  VtPicture Picture;    // what the terminal shows now (Smart only)
   int PlainColumn = 1;  // column counted from the last line end (plain output)
   std::string Pending;  // bytes waiting for standard output
   std::int64_t LastDrawTicks = 0;
   unsigned RefreshCalls = 0;  // RefreshConsole calls, so the clock is read only now and then
   bool Broken = false;        // standard output refused a write; the run goes on without it
-  IntegerItem LineCountItem;  // the progress counter's item, bumped from count to count
 };
 
-// Takes the console into use in the given mode; on a terminal the cursor is hidden.
+// Takes the console into use in the given mode; on a terminal the cursor is hidden and the
+// terminal held (input echo off, put back on a stop).
 void StartConsole(Console& console, ConsoleMode mode);
 // The console column the print rules measure: the cursor's in Smart mode, else the plain one.
 int ConsoleColumn(const Console& console);
@@ -90,10 +87,12 @@ void DrawConsoleIfDue(Console& console);
 inline void RefreshConsole(Console& console) {
   if (++console.RefreshCalls % 256 == 0) DrawConsoleIfDue(console);
 }
-// Draws the model now and writes out everything pending.
+// Draws the model now and writes out everything pending; after a stop and continue the whole
+// screen is drawn again.
 void DrawConsole(Console& console);
 // Final drawing, then cursor shown, colours reset and the terminal cursor left where the
-// model's cursor is, so the shell prompt appears below the program's last line.
+// model's cursor is, so the shell prompt appears below the program's last line; the
+// terminal's settings are put back as they were found.
 void RestoreConsole(Console& console);
 
 }  // namespace tolrep

@@ -4,11 +4,11 @@
 
 namespace tolrep {
 
-void CountLine(Console& console, std::int64_t& lineCount) {
+void CountLine(Console& console, ProgressDisplay& display, std::int64_t& lineCount) {
   ++lineCount;
   // The count is kept as the item's characters, made ready one count ahead: bumping its last
   // digits right before they are copied out would make the copy wait for the bump's stores.
-  IntegerItem& item = console.LineCountItem;
+  IntegerItem& item = display.CounterItem;
   if (item.Start == 0 || item.Value != lineCount) SetIntegerItem(item, lineCount);
   PlaceCursor(console, 8, 23);
   SetColours(console, 7, 0);

@@ -3,12 +3,18 @@
 #include <cstdint>
 
 #include "output/console.h"
+#include "output/integer_item.h"
 
 namespace tolrep {
 
+// The progress display's own state: the counter's item, bumped from count to count.
+struct ProgressDisplay {
+  IntegerItem CounterItem;
+};
+
 // Advances the line count and shows it as an integer item at row 8, column 23, in 7 on 0,
 // ending the line (the cursor is left at the start of row 9).
-void CountLine(Console& console, std::int64_t& lineCount);
+void CountLine(Console& console, ProgressDisplay& display, std::int64_t& lineCount);
 // "Error(s) Detected In Log File" in blinking red (20 on 0), ending the line.
 void ShowLogError(Console& console);
 // At the cursor, in the colours in force: "No Apparent Errors Detected." or

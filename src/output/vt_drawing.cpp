@@ -4,7 +4,6 @@
 #include <array>
 
 #include "output/cp437.h"
-#include "platform/terminal.h"
 
 namespace tolrep {
 
@@ -64,25 +63,22 @@ void AppendAttributeSequence(std::string& out, std::uint8_t attribute) {
   out += 'm';
 }
 
-void ClearTerminal(Console& console) {
-  console.Pending += "\x1b[0m\x1b[H\x1b[2J";
-  MarkShownBlank(console.Shown);
-  const TerminalSize size = QueryTerminalSize(console.Fd);
-  console.ShownRows = size.Rows;
-  console.ShownColumns = size.Columns;
-  console.ShownKnown = true;
+void ClearTerminal(VtPicture& picture, int rows, int columns, std::string& out) {
+  out += "\x1b[0m\x1b[H\x1b[2J";
+  MarkShownBlank(picture.Shown);
+  picture.Rows = rows;
+  picture.Columns = columns;
+  picture.Known = true;
 }
 
-void DrawChangedCells(Console& console) {
-  const TerminalSize size = QueryTerminalSize(console.Fd);
-  if (!console.ShownKnown || size.Rows != console.ShownRows || size.Columns != console.ShownColumns)
-    ClearTerminal(console);
-  const int rows = std::min(ScreenRows, size.Rows);
-  const int columns = std::min(ScreenColumns, size.Columns);
-  const bool colour = console.Mode.Colour;
-  const Screen& model = console.Model;
-  Screen& shown = console.Shown;
-  std::string& out = console.Pending;
+void DrawChangedCells(VtPicture& picture, Screen& model, int terminalRows, int terminalColumns,
+                      std::string& out) {
+  if (!picture.Known || terminalRows != picture.Rows || terminalColumns != picture.Columns)
+    ClearTerminal(picture, terminalRows, terminalColumns, out);
+  const int rows = std::min(ScreenRows, terminalRows);
+  const int columns = std::min(ScreenColumns, terminalColumns);
+  const bool colour = picture.Colour;
+  Screen& shown = picture.Shown;
 
   int pen = -1;  // attribute selected on the terminal during this drawing, -1 unknown
   int atRow = 0;
@@ -107,27 +103,27 @@ void DrawChangedCells(Console& console) {
     }
   }
   if (pen != -1 && pen != StartAttribute) out += "\x1b[0m";
-  out.append(std::min(console.Model.Bells, MaxBellsPerDrawing), '\a');
-  console.Model.Bells = 0;
+  out.append(std::min(model.Bells, MaxBellsPerDrawing), '\a');
+  model.Bells = 0;
 }
 
-void PlaceTerminalCursor(Console& console) {
-  int row = console.Model.Row;
-  int column = console.Model.Column;
+void PlaceTerminalCursor(VtPicture& picture, const Screen& model, std::string& out) {
+  int row = model.Row;
+  int column = model.Column;
   if (column > ScreenColumns) {
     ++row;
     column = 1;
   }
-  const int rows = console.ShownKnown ? console.ShownRows : ScreenRows;
-  const int columns = console.ShownKnown ? console.ShownColumns : ScreenColumns;
+  const int rows = picture.Known ? picture.Rows : ScreenRows;
+  const int columns = picture.Known ? picture.Columns : ScreenColumns;
   if (row > rows) {
     // The row below the terminal's last one: scroll once so the prompt gets a line of its own.
-    AppendCursorPosition(console.Pending, rows, 1);
-    console.Pending += "\r\n";
-    ScrollShown(console.Shown, rows);
+    AppendCursorPosition(out, rows, 1);
+    out += "\r\n";
+    ScrollShown(picture.Shown, rows);
     return;
   }
-  AppendCursorPosition(console.Pending, row, std::min(column, columns));
+  AppendCursorPosition(out, row, std::min(column, columns));
 }
 
 }  // namespace tolrep

@@ -25,7 +25,8 @@ void AwaitKeyAfterFailure(Console& console) {
   PrintLineEnd(console);
   PrintText(console, "Hit any key to return to system");
   DrawConsole(console);
-  WaitForAnyKey();
+  // A stop and continue during the wait: the screen is drawn again and the wait starts anew.
+  while (!WaitForAnyKey()) DrawConsole(console);
   PrintLineEnd(console);
   DrawConsole(console);
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
+#include "ending/run_end.h"
 #include "output/console.h"
-#include "text/run_end.h"
 
 namespace tolrep {
 

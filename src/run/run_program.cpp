@@ -4,14 +4,15 @@
 
 #include "analysis/log_reader.h"
 #include "analysis/scan_log.h"
+#include "ending/run_end.h"
 #include "output/console.h"
 #include "output/report_channel.h"
 #include "platform/files.h"
-#include "platform/terminal.h"
+#include "platform/signals.h"
+#include "platform/terminal_facts.h"
 #include "run/banner.h"
 #include "run/failure_report.h"
 #include "run/open_files.h"
-#include "text/run_end.h"
 #include "text/text_rules.h"
 
 namespace tolrep {

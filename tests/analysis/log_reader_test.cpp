@@ -10,7 +10,7 @@
 #include "support/forked_child.h"
 #include "support/file_fixtures.h"
 #include "support/log_lines.h"
-#include "text/run_end.h"
+#include "ending/run_end.h"
 #include "text/text_rules.h"
 
 namespace tolrep {

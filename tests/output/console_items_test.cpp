@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "ending/run_end.h"
 #include "output/console.h"
 #include "support/memory_file.h"
-#include "text/run_end.h"
 
 namespace tolrep {
 namespace {

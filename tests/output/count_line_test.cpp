@@ -27,6 +27,7 @@ void CountLineByTheRule(Console& console, std::int64_t& lineCount) {
 
 struct ConsolePair {
   Console Fast, Rule;
+  ProgressDisplay FastProgress;  // the counter's state that the fast path keeps
   explicit ConsolePair(bool smart) {
     for (Console* console : {&Fast, &Rule}) {
       console->Fd = testing::MemoryFile();
@@ -90,7 +91,7 @@ TEST(CountLine, MatchesTheGeneralRuleInEveryConsoleState) {
     std::int64_t ruleCount = c.FirstCount;
     for (int i = 0; i < c.Counts; ++i) {
       SCOPED_TRACE(ruleCount + 1);
-      CountLine(consoles.Fast, fastCount);
+      CountLine(consoles.Fast, consoles.FastProgress, fastCount);
       CountLineByTheRule(consoles.Rule, ruleCount);
       ASSERT_EQ(fastCount, ruleCount);
       ExpectSameState(consoles.Fast, consoles.Rule);
@@ -110,7 +111,7 @@ TEST(CountLine, FollowsACountChangedBetweenCalls) {
     for (const std::int64_t jump : {0, 40, 0, -45, 0, 999, 0}) {
       fastCount += jump;
       ruleCount += jump;
-      CountLine(consoles.Fast, fastCount);
+      CountLine(consoles.Fast, consoles.FastProgress, fastCount);
       CountLineByTheRule(consoles.Rule, ruleCount);
       ExpectSameState(consoles.Fast, consoles.Rule);
     }
@@ -126,7 +127,8 @@ TEST(CountLine, ShowsTheCountAfterTheNoticeAndLeavesTheCursorOnRow9) {
   PrintText(console, "Analyzing Line Number: ");
   std::int64_t lineCount = 9;
   SetColours(console, 20, 0);
-  CountLine(console, lineCount);
+  ProgressDisplay progress;
+  CountLine(console, progress, lineCount);
   EXPECT_EQ(lineCount, 10);
   std::string row;
   for (int column = 1; column <= 28; ++column)

@@ -13,7 +13,7 @@
 
 #include "support/forked_child.h"
 #include "support/file_fixtures.h"
-#include "text/run_end.h"
+#include "ending/run_end.h"
 
 namespace tolrep {
 namespace {

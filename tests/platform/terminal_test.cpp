@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/signals.h"
+#include "platform/terminal_facts.h"
 #include "support/child_process.h"
 #include "support/memory_file.h"
 #include "support/output_capture.h"

@@ -16,7 +16,7 @@
 #include "support/forked_child.h"
 #include "support/file_fixtures.h"
 #include "support/usage_text.h"
-#include "text/run_end.h"
+#include "ending/run_end.h"
 
 namespace tolrep {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/run_end.h"
+#include "ending/run_end.h"
 
 namespace tolrep {
 namespace {

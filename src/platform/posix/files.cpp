@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "text/run_end.h"
+#include "ending/run_end.h"
 
 namespace tolrep {
 

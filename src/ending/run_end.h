@@ -1,6 +1,8 @@
 #pragma once
-// The two ways a run ends before its closing line. Both are thrown and caught by the run,
-// which closes the files, restores the console and sets the exit status.
+// The run's ways out before its closing line. Any folder may end the run with one of them (a
+// text rule's overflow, a file the platform cannot open, a signal noticed by the reader); only
+// the run (run/run_program.cpp) catches them, closes the files, restores the console and sets
+// the exit status. This folder is used by all and uses nothing of ours.
 #include <cstdint>
 #include <source_location>
 #include <string>
@@ -18,8 +20,8 @@ struct RunFailure {
 // An orderly early end (usage shown, log not found): exit status 0.
 struct EarlyEnd {};
 
-// The run was asked to end by SIGTERM or SIGHUP: files are closed and the console restored,
-// then the process ends by that signal.
+// The run was asked to end by an end signal (SIGTERM, SIGHUP and the others the manual
+// lists): files are closed and the console restored, then the process ends by that signal.
 struct SignalEnd {
   int Signal = 0;
 };

@@ -1,4 +1,4 @@
-#include "text/run_end.h"
+#include "ending/run_end.h"
 
 namespace tolrep {
 

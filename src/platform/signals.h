@@ -1,0 +1,18 @@
+#pragma once
+// The signals of a run: the break keys ignored, and the end signals noted so that the run can
+// end in order.
+namespace tolrep {
+
+// Ignores the break keys (SIGINT) and SIGPIPE for the whole run.
+void IgnoreBreakKeys();
+// Catches the end signals: SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+// SIGPROF and SIGXCPU. The first sets a flag the run polls, so it can end in order; a second
+// one puts the terminal back at once (restore bytes when the console is drawn on a terminal,
+// settings as found) and ends the process by that signal.
+void WatchEndSignals();
+// The end signal that arrived, or 0.
+int EndSignalArrived();
+// Ends the process by the given signal, as if it had not been caught.
+[[noreturn]] void FinishBySignal(int signal);
+
+}  // namespace tolrep
