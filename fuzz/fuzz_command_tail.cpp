@@ -3,7 +3,7 @@
 //
 // The input, cut at its NUL bytes, is the argument list. The tail is formed as the run forms
 // it, split into the log's and the report's names as the file opening does, the output-name
-// rule applied, and both names put through the DOS name checks and the mapping to POSIX paths.
+// rule applied, and both names put through the DOS name checks and the mapping to paths.
 // Each step is checked against what the rules say it must give.
 #include <algorithm>
 #include <cstddef>
@@ -48,7 +48,7 @@ void CheckName(std::string_view name) {
   const bool wildcard = name.find_first_of("*?") != std::string_view::npos;
   if (HasWildcard(name) != wildcard) Fault("wildcard misjudged", name);
 
-  const std::string path = PosixPath(name);
+  const std::string path = PathOfName(name).string();
   if (path.size() != name.size()) Fault("the POSIX path changed length", name);
   for (std::size_t i = 0; i < name.size(); ++i) {
     if (path[i] != (name[i] == '\\' ? '/' : name[i])) Fault("the POSIX path differs", name);
@@ -57,19 +57,6 @@ void CheckName(std::string_view name) {
   for (std::size_t i = 0; i < name.size(); ++i) {
     if (upper.size() != name.size() || upper[i] != Upper(name[i])) Fault("upper case", name);
   }
-
-  const std::vector<std::string> spellings = LogSpellings(path);
-  if (spellings.empty() || spellings.size() > 3 || spellings.front() != path)
-    Fault("spellings do not start with the name as typed", name);
-  for (std::size_t i = 0; i < spellings.size(); ++i) {
-    if (spellings[i].size() != path.size() || UpperCased(spellings[i]) != UpperCased(path))
-      Fault("a spelling is not the name in another case", name);
-    for (std::size_t j = 0; j < i; ++j) {
-      if (spellings[i] == spellings[j]) Fault("a spelling repeats", name);
-    }
-  }
-  if (std::find(spellings.begin(), spellings.end(), UpperCased(path)) == spellings.end())
-    Fault("the wholly upper-cased spelling is missing", name);
 }
 
 }  // namespace
@@ -97,15 +84,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string joined;
   for (std::size_t i = 1; i < words.size(); ++i) joined += (i > 1 ? " " : "") + words[i];
   const std::string typed(TrimLeft(joined));
-  if (run.TypedTail != typed) Fault("typed tail", joined);
-  if (run.CommandTail.size() != typed.size()) Fault("tail length", joined);
+  if (run.CommandTail != typed) Fault("typed tail", joined);
+  const std::string shown = UpperCased(run.CommandTail);
+  if (shown.size() != typed.size()) Fault("tail length", joined);
   for (std::size_t i = 0; i < typed.size(); ++i) {
-    if (run.CommandTail[i] != Upper(typed[i])) Fault("tail not upper-cased", joined);
+    if (shown[i] != Upper(typed[i])) Fault("tail not upper-cased", joined);
   }
-  if (!run.CommandTail.empty() && run.CommandTail.front() == ' ') Fault("leading blank", joined);
+  if (!shown.empty() && shown.front() == ' ') Fault("leading blank", joined);
 
   // The split into the two names.
-  const std::string_view whole = TrimLeft(TrimRight(run.CommandTail));
+  const std::string_view whole = TrimLeft(TrimRight(shown));
   const std::size_t blank = FindText(whole, " ");
   if (blank == 0) {
     if (whole.find(' ') != std::string_view::npos) Fault("a blank not found", whole);

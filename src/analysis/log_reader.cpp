@@ -97,29 +97,28 @@ void AppendCapped(std::string& line, char c) {
 
 }  // namespace
 
-bool LogExists(std::string_view typedName, std::string& foundPath) {
-  if (HasDriveDesignator(typedName)) FailRun("Device unavailable");
-  if (HasBadNameCharacter(typedName)) FailRun("Bad file name");
-  const bool pattern = HasWildcard(typedName);
-  for (const std::string& spelling : LogSpellings(PosixPath(typedName))) {
-    bool found = false;
-    if (pattern) {
-      found = PatternMatchesFile(spelling);
-    } else {
-      const FileLookup lookup = LookUpFile(spelling);
-      if (lookup == FileLookup::NameTooLong) FailRun("Bad file name");
-      found = lookup == FileLookup::OrdinaryFile || lookup == FileLookup::AccessRefused;
-    }
-    if (found) {
-      foundPath = spelling;
+bool LogExists(std::string_view name, std::filesystem::path& foundPath) {
+  if (NamesMissingDrive(name)) FailRun("Device unavailable");
+  if (HasBadNameCharacter(name)) FailRun("Bad file name");
+  if (HasWildcard(name)) {
+    foundPath = PathOfName(name);
+    return PatternMatchesFile(foundPath);
+  }
+  foundPath = FindNameInAnyCase(PathOfName(name));
+  switch (LookUpFile(foundPath)) {
+    case FileLookup::NameTooLong:
+      FailRun("Bad file name");
+    case FileLookup::OrdinaryFile:
+    case FileLookup::AccessRefused:  // opening it tells what the refusal is
       return true;
-    }
+    case FileLookup::Missing:
+      break;
   }
   return false;
 }
 
-void OpenLog(LogChannel& log, const std::string& path) {
-  if (HasWildcard(path)) FailRun("Bad file name");
+void OpenLog(LogChannel& log, const std::filesystem::path& path) {
+  if (HasWildcard(path.string())) FailRun("Bad file name");
   CloseLog(log);
   if (log.BlockSize == 0) log.BlockSize = LogBlockSize;
   log.Block = std::make_unique_for_overwrite<char[]>(log.BlockSize);

@@ -1,6 +1,7 @@
 #pragma once
 // The log line reader: CR, CR LF and the LF rules, NUL dropped, Ctrl-Z ends everything.
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,12 +26,14 @@ struct LogChannel {
   bool CtrlZSeen = false;
 };
 
-// True when name denotes at least one ordinary visible file (see the name mapping in
-// platform/dos_names.h). Fails the run with "Bad file name" or "Device unavailable".
-// On true, foundPath is the POSIX path to open.
-bool LogExists(std::string_view typedName, std::string& foundPath);
-// Opens the file for reading and makes it the input channel; fails the run on refusal.
-void OpenLog(LogChannel& log, const std::string& path);
+// True when the typed name denotes at least one ordinary visible file, found in any letter case
+// (see the name mapping in platform/dos_names.h); a name with a wildcard is a pattern. Fails
+// the run with "Device unavailable" for a drive this system lacks and "Bad file name". On
+// true, foundPath is the path to open.
+bool LogExists(std::string_view name, std::filesystem::path& foundPath);
+// Opens the file for reading and makes it the input channel; fails the run on refusal, with
+// "Bad file name" for a wildcard.
+void OpenLog(LogChannel& log, const std::filesystem::path& path);
 // Makes at least one unread byte available in the block, reading the next block when this
 // one is used up; false at the physical end of the file.
 bool FillLogBlock(LogChannel& log);

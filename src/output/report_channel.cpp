@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "output/integer_item.h"
+#include "platform/dos_names.h"
 #include "platform/files.h"
+#include "ending/run_end.h"
 
 namespace tolrep {
 
@@ -41,6 +43,14 @@ void Advance(ReportChannel& report, std::string_view bytes) {
   }
 }
 }  // namespace
+
+void CreateReport(ReportChannel& report, const std::filesystem::path& path, int logFd) {
+  const std::string name = path.string();
+  // A drive that is not there is a path DOS cannot reach.
+  if (NamesMissingDrive(name)) FailRun("Path not found");
+  if (HasBadNameCharacter(name) || HasWildcard(name)) FailRun("Bad file name");
+  OpenReport(report, CreateFileForWriting(FindNameInAnyCase(path), logFd));
+}
 
 void OpenReport(ReportChannel& report, int fd) {
   report.Fd = fd;

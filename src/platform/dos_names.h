@@ -1,27 +1,33 @@
 #pragma once
-// How the DOS file names of the command line map onto POSIX paths: a backslash separates
-// directories, a drive designator names a drive that does not exist here, the characters DOS
-// refuses are refused, and an "ordinary visible file" is a regular file whose name does not
-// start with ".". The README's "File names and errors" describes the whole mapping.
+// How the DOS file names of the command line map onto this system's files: the characters
+// DOS refuses, the drives there are, the path a name spells, the case rule that finds a name in
+// any letter case, and what an "ordinary visible file" is. The README's "File names and
+// errors" describes the whole mapping.
+#include <filesystem>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tolrep {
 
 // A letter and ":" at the start of the name.
 bool HasDriveDesignator(std::string_view name);
+// A drive designator for a drive this system does not have.
+bool NamesMissingDrive(std::string_view name);
 // A double quote, one of + , : ; < = > [ ] | or a control character (below 20h); the colon of
 // a drive designator does not count.
 bool HasBadNameCharacter(std::string_view name);
 // A wildcard character, * or ?.
 bool HasWildcard(std::string_view name);
 
-// The POSIX path of a DOS name: every backslash becomes "/"; nothing else changes.
-std::string PosixPath(std::string_view name);
-// The spellings under which a log is looked up, in order and without repeats: as typed, with
-// its last component upper-cased, and wholly upper-cased.
-std::vector<std::string> LogSpellings(std::string_view posixPath);
+// The path of this system that a DOS name spells: a backslash separates directories.
+std::filesystem::path PathOfName(std::string_view name);
+
+// The path under which path is found in any letter case. Each component, directories too, is
+// taken as spelled when that exists, else upper-cased when that exists, else as the entry of
+// its directory that equals it ignoring the case of a to z (the first in byte order when there
+// are several). From the first component that none of these finds on, the rest stays as
+// spelled, so a missing file keeps the spelling it would be created under.
+std::filesystem::path FindNameInAnyCase(const std::filesystem::path& path);
 
 enum class FileLookup {
   Missing,        // nothing there, a missing directory, or not an ordinary visible file
@@ -30,9 +36,11 @@ enum class FileLookup {
   NameTooLong,    // the path or one of its components is longer than the system allows
 };
 // What path denotes, for the log's existence test.
-FileLookup LookUpFile(const std::string& path);
-// True when the wildcard pattern (POSIX glob rules; DOS names cannot hold "[") matches at
-// least one ordinary visible file.
-bool PatternMatchesFile(const std::string& pattern);
+FileLookup LookUpFile(const std::filesystem::path& path);
+// True when the wildcard pattern (* and ?, letters in any case) matches at least one ordinary
+// visible file. The walk stops at the first such file and holds one directory open per
+// component; it does not enter symbolic links that a wildcard component matches. An end signal
+// that arrives meanwhile ends it with SignalEnd.
+bool PatternMatchesFile(const std::filesystem::path& pattern);
 
 }  // namespace tolrep

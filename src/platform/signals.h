@@ -3,7 +3,7 @@
 // end in order.
 namespace tolrep {
 
-// Ignores the break keys (SIGINT) and SIGPIPE for the whole run.
+// Ignores the break keys (SIGINT), SIGPIPE and SIGXFSZ for the whole run.
 void IgnoreBreakKeys();
 // Catches the end signals: SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
 // SIGPROF and SIGXCPU. The first sets a flag the run polls, so it can end in order; a second

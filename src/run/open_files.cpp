@@ -15,41 +15,32 @@ namespace tolrep {
 
 namespace {
 
-// The part of typed at the place where part stands in whole; the typed tail holds the same
-// characters as the upper-cased one apart from case, so positions carry over.
-std::string TypedPart(std::string_view whole, std::string_view part, std::string_view typed) {
-  return std::string(
-      typed.substr(static_cast<std::size_t>(part.data() - whole.data()), part.size()));
+bool IsLowerCase(char c) {
+  return c >= 'a' && c <= 'z';
 }
 
-// "TXT" in the case of the characters it replaces from position p on, so report.exe
-// becomes report.txt and REPORT.EXE becomes REPORT.TXT.
-std::string TxtInCaseOf(std::string_view name, std::size_t p) {
+// The output-name rule, on the name as typed: when its last three characters are EXE or COM
+// in any case, the three characters after the first "." (the first three when there is none)
+// become TXT, each letter in the case of the one it replaces. The length never changes.
+void ApplyOutputNameRule(std::string& name) {
+  const std::string last = UpperCased(RightPart(name, 3));
+  if (last != "EXE" && last != "COM") return;
+  const std::size_t p = FindText(name, ".") + 1;
   std::string txt = "TXT";
   for (std::size_t i = 0; i < txt.size() && p - 1 + i < name.size(); ++i) {
-    const char typed = name[p - 1 + i];
-    if (typed >= 'a' && typed <= 'z') txt[i] = static_cast<char>(txt[i] - 'A' + 'a');
+    if (IsLowerCase(name[p - 1 + i])) txt[i] = static_cast<char>(txt[i] - 'A' + 'a');
   }
-  return txt;
+  Overwrite(name, p, 3, txt);
 }
 
-// The output-name rule on the shown name, repeated on the typed name at the same place.
-void ApplyOutputNameRule(std::string& shown, std::string& typed) {
-  const std::string_view last = RightPart(shown, 3);
-  if (last != "EXE" && last != "COM") return;
-  const std::size_t p = FindText(shown, ".") + 1;
-  const std::string typedTxt = TxtInCaseOf(typed, p);
-  Overwrite(shown, p, 3, "TXT");
-  Overwrite(typed, p, 3, typedTxt);
-}
-
-// Creates the report after the checks that must come before anything is created or emptied.
-int CreateReportFile(const std::string& typedName, const LogChannel& log) {
-  if (HasDriveDesignator(typedName)) FailRun("Path not found");
-  if (HasBadNameCharacter(typedName) || HasWildcard(typedName)) FailRun("Bad file name");
-  const std::string path = PosixPath(typedName);
-  if (NamesOpenFile(path, log.Fd)) FailRun("File already open");
-  return CreateFileForWriting(path);
+// A log that is also where standard output goes would grow with every console byte: the
+// refusal, and all console text, go to standard error instead, or nowhere when that is the
+// log too.
+void RefuseLogAsStandardOutput(Console& console, const LogChannel& log) {
+  if (!WritesToFileOf(StandardOutputFd, log.Fd)) return;
+  console.Fd = StandardErrorFd;
+  if (WritesToFileOf(StandardErrorFd, log.Fd)) console.Broken = true;
+  FailRun("File already open");
 }
 
 }  // namespace
@@ -57,10 +48,7 @@ int CreateReportFile(const std::string& typedName, const LogChannel& log) {
 void OpenFiles(RunValues& run, Console& console, LogChannel& log, ReportChannel& report) {
   run.StartTime = TimeText(ReadClock());
 
-  const std::string_view tail = run.CommandTail;
-  // A tail handed in without its typed form of the same length stands for both.
-  const std::string_view typedTail = run.TypedTail.size() == tail.size() ? run.TypedTail : tail;
-  const std::string_view words = TrimLeft(TrimRight(tail));
+  const std::string_view words = TrimLeft(TrimRight(run.CommandTail));
   const std::size_t blank = FindText(words, " ");
   if (blank == 0) {
     PrintText(console, "Files Not Specified Or Not Found!");
@@ -70,23 +58,23 @@ void OpenFiles(RunValues& run, Console& console, LogChannel& log, ReportChannel&
   }
 
   const std::string_view inputName = LeftPart(words, blank - 1);
-  const std::string_view outputName = TrimLeft(RightPart(words, words.size() - blank));
-  const std::string typedInput = TypedPart(tail, inputName, typedTail);
-  run.OutputName = std::string(outputName);
-  run.OutputPath = TypedPart(tail, outputName, typedTail);
-  ApplyOutputNameRule(run.OutputName, run.OutputPath);
+  std::string outputName(TrimLeft(RightPart(words, words.size() - blank)));
+  ApplyOutputNameRule(outputName);
+  run.OutputName = {UpperCased(outputName), PathOfName(outputName)};
 
-  std::string logPath;
-  if (!LogExists(typedInput, logPath)) {
-    PrintText(console, std::string(inputName) + " Not Found!");
+  const std::string inputShown = UpperCased(inputName);
+  std::filesystem::path logPath;
+  if (!LogExists(inputName, logPath)) {
+    PrintText(console, inputShown + " Not Found!");
     PrintLineEnd(console);
     throw EarlyEnd{};
   }
   OpenLog(log, logPath);
-  OpenReport(report, CreateReportFile(run.OutputPath, log));
+  RefuseLogAsStandardOutput(console, log);
+  CreateReport(report, run.OutputName.Path, log.Fd);
 
   PrintText(console, "Reading ");
-  PrintText(console, inputName);
+  PrintText(console, inputShown);
   PrintLineEnd(console);
   PrintLineEnd(console);
   PrintText(console, "Analyzing Line Number: ");

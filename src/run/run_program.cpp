@@ -22,7 +22,7 @@ namespace {
 constexpr int FailureStatus = 255;
 
 void ShowClosingLine(Console& console, const RunValues& run) {
-  PrintText(console, run.OutputName);
+  PrintText(console, run.OutputName.Shown);
   PrintText(console, " Compiled In ");
   PrintText(console, run.RunSeconds);
   PrintText(console, " Seconds!");
@@ -71,8 +71,7 @@ void FormCommandTail(int argc, const char* const* argv, RunValues& run) {
     joined += argv[i];
   }
   const auto first = joined.find_first_not_of(' ');
-  run.TypedTail = first == std::string::npos ? std::string() : joined.substr(first);
-  run.CommandTail = UpperCased(run.TypedTail);
+  run.CommandTail = first == std::string::npos ? std::string() : joined.substr(first);
 }
 
 int RunProgram(int argc, const char* const* argv) {

@@ -6,7 +6,7 @@
 namespace tolrep {
 
 // The command tail from already split arguments: joined with single blanks, leading blanks
-// removed; CommandTail upper-cases a..z, TypedTail keeps the typed case.
+// removed, in the case they were typed.
 void FormCommandTail(int argc, const char* const* argv, RunValues& run);
 
 // One whole run of the program; returns the exit status (0 orderly, 255 after a failure).

@@ -1,15 +1,20 @@
 #pragma once
 // The values that live for the whole run.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace tolrep {
 
+// The report's name, settled by OpenFiles after the output-name rule.
+struct ReportName {
+  std::string Shown;           // as the console shows it: the letters a to z upper-cased
+  std::filesystem::path Path;  // as typed, the path this system opens
+};
+
 struct RunValues {
-  std::string CommandTail;  // leading blanks removed, a..z upper-cased
-  std::string TypedTail;    // the same characters in the case the user typed them
-  std::string OutputName;   // the report's name as shown (upper case)
-  std::string OutputPath;   // the report's name in typed case, as opened
+  std::string CommandTail;  // as typed, leading blanks removed; shown through UpperCased
+  ReportName OutputName;
   std::string StartTime, EndTime;
   std::string RunSeconds;
   std::int64_t LineCount = 0;  // log lines read so far, advanced only by CountLine

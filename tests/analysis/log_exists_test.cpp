@@ -6,9 +6,9 @@
 #include <string>
 
 #include "analysis/log_reader.h"
-#include "support/forked_child.h"
 #include "support/file_fixtures.h"
 #include "ending/run_end.h"
+#include "support/forked_child.h"
 
 namespace tolrep {
 namespace {
@@ -18,11 +18,10 @@ using testing::WriteWholeFile;
 
 // "true <path>", "false" or how the test ended.
 std::string Exists(const std::string& name) {
-  std::string found;
+  std::filesystem::path found;
   std::string answer;
-  const std::string end = testing::DescribeEnd([&] {
-    answer = LogExists(name, found) ? "true " + found : "false";
-  });
+  const std::string end = testing::DescribeEnd(
+      [&] { answer = LogExists(name, found) ? "true " + found.string() : "false"; });
   return end == "returned" ? answer : end;
 }
 
@@ -51,15 +50,16 @@ TEST(LogExists, FindsOrdinaryVisibleFilesOnly) {
     std::string Answer;
   } cases[] = {
       {"LOG.USE", "true LOG.USE"},
-      {"log.use", "true LOG.USE"},          // the DOS disk's upper-case spelling
+      {"log.use", "true LOG.USE"},  // the DOS disk's upper-case spelling
       {"Log.Use", "true LOG.USE"},
-      {"mixed.Use", "true mixed.Use"},      // the typed spelling first
-      {"MIXED.USE", "false"},
+      {"mixed.Use", "true mixed.Use"},  // the typed spelling first
+      {"MIXED.USE", "true mixed.Use"},  // else the entry equal to it ignoring case
       {"SUB\\TELIX.USE", "true SUB/TELIX.USE"},
       {"sub\\telix.use", "true SUB/TELIX.USE"},  // whole path upper-cased
-      {"LOWER\\INNER.USE", "false"},
+      {"LOWER\\INNER.USE", "true LOWER/inner.use"},
       {"LOWER\\inner.use", "true LOWER/inner.use"},
-      {"lower\\inner.use", "false"},  // no spelling mixes a typed and an upper-cased part
+      {"lower\\Inner.Use", "true LOWER/inner.use"},  // each component by the same rule
+      {"Sub\\Telix.Use", "true SUB/TELIX.USE"},
       {".\\SUB\\..\\LOG.USE", "true ./SUB/../LOG.USE"},
       {dir / "LOG.USE", "true " + (dir / "LOG.USE")},
       {"LINK.USE", "true LINK.USE"},
@@ -73,10 +73,10 @@ TEST(LogExists, FindsOrdinaryVisibleFilesOnly) {
       {".hidden", "false"},
       {"FIFO", "false"},
       {"/dev/null", "false"},
-      {"L*G.USE", "true L*G.USE"},           // a pattern: OpenLog refuses it later
-      {"l?g.use", "true L?G.USE"},
+      {"L*G.USE", "true L*G.USE"},  // a pattern: OpenLog refuses it later
+      {"l?g.use", "true l?g.use"},  // a pattern matches in any case
       {"*.NONE", "false"},
-      {"SU?", "false"},                      // matches only a directory
+      {"SU?", "false"},  // matches only a directory
       {"C:\\TELIX\\TELIX.USE", "failure: Device unavailable"},
       {"c:LOG.USE", "failure: Device unavailable"},
       {"A\"B", "failure: Bad file name"},

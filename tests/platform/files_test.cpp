@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "support/forked_child.h"
 #include "support/file_fixtures.h"
 #include "ending/run_end.h"
+#include "support/forked_child.h"
 
 namespace tolrep {
 namespace {
@@ -95,7 +95,7 @@ TEST(ReadFileBytes, RefusedReadsEndTheRunWithTheirMessage) {
     std::string Path;
     std::string End;
   } cases[] = {
-      {dir.Path, "failure: Path/File access error"},   // EISDIR
+      {dir.Path, "failure: Path/File access error"},    // EISDIR
       {"/proc/self/mem", "failure: Device I/O error"},  // EIO
   };
   for (const auto& row : cases) {
@@ -154,10 +154,10 @@ TEST(FileErrorMessages, MapTheSystemsErrorsToTheRunsMessages) {
     SCOPED_TRACE(row.Error);
     EXPECT_EQ(ReadErrorMessage(row.Error), row.Read);
     EXPECT_EQ(WriteErrorMessage(row.Error), row.Write);
-    EXPECT_EQ(OpenErrorMessage(row.Error, false), row.OpenLog);
-    EXPECT_EQ(OpenErrorMessage(row.Error, true), row.OpenReport);
+    EXPECT_EQ(LogOpenErrorMessage(row.Error, false), row.OpenLog);
+    EXPECT_EQ(ReportOpenErrorMessage(row.Error), row.OpenReport);
   }
-  EXPECT_EQ(OpenErrorMessage(ENOENT, false, true), "Path not found");
+  EXPECT_EQ(LogOpenErrorMessage(ENOENT, true), "Path not found");
 }
 
 }  // namespace

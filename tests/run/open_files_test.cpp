@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "support/forked_child.h"
 #include "support/file_fixtures.h"
+#include "support/forked_child.h"
 #include "support/usage_text.h"
 #include "ending/run_end.h"
 
@@ -55,11 +55,7 @@ Attempt TryOpenFiles(const std::string& dir, const std::string& typed,
     std::filesystem::current_path(dir);
     if (prepare) prepare();
     RunValues run;
-    run.TypedTail = typed.substr(std::min(typed.find_first_not_of(' '), typed.size()));
-    run.CommandTail = run.TypedTail;
-    for (char& c : run.CommandTail) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    run.CommandTail = typed.substr(std::min(typed.find_first_not_of(' '), typed.size()));
     Console console;
     console.Fd = consoleFd;
     StartConsole(console, ConsoleMode{});
@@ -70,8 +66,8 @@ Attempt TryOpenFiles(const std::string& dir, const std::string& typed,
     std::string firstLine;
     if (log.Fd >= 0 && !LogAtEnd(log)) ReadLogLine(log, firstLine);
     const char separator = '\x1e';
-    return end + separator + run.OutputName + separator + run.OutputPath + separator +
-           run.StartTime + separator + (log.Fd >= 0 ? "1" : "0") + separator +
+    return end + separator + run.OutputName.Shown + separator + run.OutputName.Path.string() +
+           separator + run.StartTime + separator + (log.Fd >= 0 ? "1" : "0") + separator +
            (report.Fd >= 0 ? "1" : "0") + separator + firstLine;
   });
   Attempt attempt;
@@ -169,8 +165,6 @@ TEST(OpenFiles, SplitsAtTheFirstBlankAndKeepsFurtherWordsInTheOutputName) {
 }
 
 TEST(OpenFiles, GivesAnExeOrComOutputNameTheTxtExtension) {
-  const LogFolder folder(LogBytes);
-  ASSERT_EQ(::mkdir((folder.Dir / "sub.txt").c_str(), 0755), 0);
   const struct {
     std::string Output, Shown, Path, End;
   } cases[] = {
@@ -183,20 +177,21 @@ TEST(OpenFiles, GivesAnExeOrComOutputNameTheTxtExtension) {
       {"a.xexe", "A.TXTE", "a.txte", "returned"},
       {"report.exe.txt", "REPORT.EXE.TXT", "report.exe.txt", "returned"},
       {"report.ex", "REPORT.EX", "report.ex", "returned"},
-      {"sub.dir\\log.com", "SUB.TXT\\LOG.COM", "sub.txt\\log.com", "returned"},
-      {"C:\\OUT.DIR\\LOG.COM", "C:\\OUT.TXT\\LOG.COM", "C:\\OUT.TXT\\LOG.COM",
+      {"sub.dir\\log.com", "SUB.TXT\\LOG.COM", "sub.txt/log.com", "returned"},
+      {"C:\\OUT.DIR\\LOG.COM", "C:\\OUT.TXT\\LOG.COM", "C:/OUT.TXT/LOG.COM",
        "failure: Path not found"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.Output);
+    // A folder of its own: an earlier row's report would be replaced in another case.
+    const LogFolder folder(LogBytes);
+    ASSERT_EQ(::mkdir((folder.Dir / "sub.txt").c_str(), 0755), 0);
     const Attempt attempt = TryOpenFiles(folder.Dir.Path, "LOG.USE " + row.Output);
     EXPECT_EQ(attempt.End, row.End);
     EXPECT_EQ(attempt.OutputName, row.Shown);
     EXPECT_EQ(attempt.OutputPath, row.Path);
     if (row.End == "returned") {
-      std::string path = row.Path;
-      std::replace(path.begin(), path.end(), '\\', '/');
-      EXPECT_TRUE(std::filesystem::is_regular_file(folder.Dir / path));
+      EXPECT_TRUE(std::filesystem::is_regular_file(folder.Dir / row.Path));
     }
   }
 }
@@ -271,16 +266,11 @@ TEST(OpenFiles, TheLogUnderAnyOtherNameIsFileAlreadyOpen) {
   const struct {
     std::string Tail;
   } cases[] = {
-      {"LOG.USE LOG.USE"},
-      {"log.use LOG.USE"},  // the log was found under its upper-case spelling
-      {"LOG.USE .\\LOG.USE"},
-      {"LOG.USE SUB\\..\\LOG.USE"},
-      {"LOG.USE " + (folder.Dir / "LOG.USE")},
-      {"LOG.USE HARD.USE"},
-      {"LOG.USE SYM.USE"},
-      {"LOG.USE HERE\\LOG.USE"},
-      {"SYM.USE LOG.USE"},
-      {"HARD.USE LOG.USE"},
+      {"LOG.USE LOG.USE"},    {"log.use LOG.USE"},  // the log was found under its upper-case
+                                                    // spelling
+      {"LOG.USE .\\LOG.USE"}, {"LOG.USE SUB\\..\\LOG.USE"}, {"LOG.USE " + (folder.Dir / "LOG.USE")},
+      {"LOG.USE HARD.USE"},   {"LOG.USE SYM.USE"},          {"LOG.USE HERE\\LOG.USE"},
+      {"SYM.USE LOG.USE"},    {"HARD.USE LOG.USE"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.Tail);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "run/run_values.h"
+#include "text/text_rules.h"
 
 namespace tolrep {
 namespace {
@@ -25,12 +26,9 @@ TEST(FormCommandTail, JoinsArgumentsAndUpperCasesOnlyTheShownTail) {
     SCOPED_TRACE(c.typedTail);
     RunValues run;
     FormCommandTail(static_cast<int>(c.argv.size()), c.argv.data(), run);
-    EXPECT_EQ(run.CommandTail, c.commandTail);
+    EXPECT_EQ(run.CommandTail, c.typedTail);
+    EXPECT_EQ(UpperCased(run.CommandTail), c.commandTail);
   }
-  RunValues run;
-  const char* argv[] = {"tolrep", "  log1", "out1", "xtra  "};
-  FormCommandTail(4, argv, run);
-  EXPECT_EQ(run.TypedTail, "log1 out1 xtra  ");
 }
 
 }  // namespace

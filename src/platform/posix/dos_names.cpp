@@ -1,11 +1,16 @@
 #include "platform/dos_names.h"
 
-#include <glob.h>
+#include <dirent.h>
+#include <fnmatch.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <vector>
 
+#include "platform/signals.h"
+#include "ending/run_end.h"
 #include "text/text_rules.h"
 
 namespace tolrep {
@@ -16,6 +21,16 @@ bool IsLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+char UpperCharacter(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return UpperCharacter(x) == UpperCharacter(y);
+         });
+}
+
 // The last name component starts with "." (the POSIX hidden file).
 bool IsHiddenName(std::string_view path) {
   const auto slash = path.find_last_of('/');
@@ -23,10 +38,122 @@ bool IsHiddenName(std::string_view path) {
   return !last.empty() && last.front() == '.';
 }
 
+// A component that names no entry of its own: the directory itself, its parent, or the empty
+// component of a doubled or trailing "/".
+bool IsPlaceComponent(std::string_view component) {
+  return component.empty() || component == "." || component == "..";
+}
+
+struct DirectoryCloser {
+  void operator()(DIR* directory) const { ::closedir(directory); }
+};
+using Directory = std::unique_ptr<DIR, DirectoryCloser>;
+
+// The directory a prefix names: the working directory for an empty prefix, else the prefix,
+// which ends in "/".
+Directory OpenDirectory(const std::string& prefix) {
+  return Directory(::opendir(prefix.empty() ? "." : prefix.c_str()));
+}
+
+// Directory walks can be long: an end signal ends them.
+void StopOnEndSignal() {
+  if (const int signal = EndSignalArrived()) throw SignalEnd{signal};
+}
+
+bool EntryExists(const std::string& path) {
+  struct stat facts {};
+  return ::lstat(path.c_str(), &facts) == 0;
+}
+
+// The entry of the prefix's directory that equals name ignoring case, the first in byte order;
+// empty when there is none.
+std::string EntryInAnyCase(const std::string& prefix, std::string_view name) {
+  std::string first;
+  const Directory directory = OpenDirectory(prefix);
+  if (!directory) return first;
+  while (const dirent* entry = ::readdir(directory.get())) {
+    StopOnEndSignal();
+    const std::string_view candidate = entry->d_name;
+    if (EqualIgnoringCase(candidate, name) && (first.empty() || candidate < first)) {
+      first = candidate;
+    }
+  }
+  return first;
+}
+
+// The spelling under which component is found in the prefix's directory; empty when none.
+std::string ComponentInAnyCase(const std::string& prefix, const std::string& component) {
+  if (EntryExists(prefix + component)) return component;
+  const std::string upper = UpperCased(component);
+  if (upper != component && EntryExists(prefix + upper)) return upper;
+  return EntryInAnyCase(prefix, component);
+}
+
+std::vector<std::string> ComponentsOf(const std::string& path) {
+  std::vector<std::string> components;
+  std::size_t start = 0;
+  for (std::size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1) {
+    components.push_back(path.substr(start, slash - start));
+  }
+  components.push_back(path.substr(start));
+  return components;
+}
+
+// An entry the pattern walk goes into: a directory, not a symbolic link to one.
+bool IsDirectoryEntry(const dirent& entry, const std::string& path) {
+  if (entry.d_type != DT_UNKNOWN) return entry.d_type == DT_DIR;
+  struct stat facts {};
+  return ::lstat(path.c_str(), &facts) == 0 && S_ISDIR(facts.st_mode);
+}
+
+// True when the components from index on, below the prefix (empty or ending in "/"), reach an
+// ordinary visible file. The prefix is extended in place and given back as it came.
+bool MatchesFrom(std::string& prefix, const std::vector<std::string>& parts, std::size_t index) {
+  const std::string& part = parts[index];
+  const bool last = index + 1 == parts.size();
+  const std::size_t kept = prefix.size();
+  // The component is taken into the prefix; the rest of the pattern is tried below it.
+  const auto tryBelow = [&](std::string_view spelled) {
+    prefix.append(spelled);
+    bool found = false;
+    if (last) {
+      found = LookUpFile(prefix) == FileLookup::OrdinaryFile;
+    } else {
+      prefix += '/';
+      found = MatchesFrom(prefix, parts, index + 1);
+    }
+    prefix.resize(kept);
+    return found;
+  };
+  if (!HasWildcard(part)) {
+    if (IsPlaceComponent(part)) return tryBelow(part);
+    const std::string spelled = ComponentInAnyCase(prefix, part);
+    return !spelled.empty() && tryBelow(spelled);
+  }
+  const Directory directory = OpenDirectory(prefix);
+  if (!directory) return false;
+  while (const dirent* entry = ::readdir(directory.get())) {
+    StopOnEndSignal();
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (::fnmatch(part.c_str(), entry->d_name, FNM_PERIOD | FNM_CASEFOLD | FNM_NOESCAPE) != 0) {
+      continue;
+    }
+    if (!last && !IsDirectoryEntry(*entry, prefix + std::string(name))) continue;
+    if (tryBelow(name)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool HasDriveDesignator(std::string_view name) {
   return name.size() >= 2 && IsLetter(name[0]) && name[1] == ':';
+}
+
+bool NamesMissingDrive(std::string_view name) {
+  // There are no drives here.
+  return HasDriveDesignator(name);
 }
 
 bool HasBadNameCharacter(std::string_view name) {
@@ -41,28 +168,31 @@ bool HasWildcard(std::string_view name) {
   return name.find_first_of("*?") != std::string_view::npos;
 }
 
-std::string PosixPath(std::string_view name) {
+std::filesystem::path PathOfName(std::string_view name) {
   std::string path(name);
   std::replace(path.begin(), path.end(), '\\', '/');
   return path;
 }
 
-std::vector<std::string> LogSpellings(std::string_view posixPath) {
-  std::vector<std::string> spellings{std::string(posixPath)};
-  const auto slash = posixPath.find_last_of('/');
-  const std::size_t lastStart = slash == std::string_view::npos ? 0 : slash + 1;
-  std::string lastUpper(posixPath.substr(0, lastStart));
-  lastUpper += UpperCased(posixPath.substr(lastStart));
-  for (std::string candidate : {lastUpper, UpperCased(posixPath)}) {
-    if (std::find(spellings.begin(), spellings.end(), candidate) == spellings.end()) {
-      spellings.push_back(std::move(candidate));
+std::filesystem::path FindNameInAnyCase(const std::filesystem::path& path) {
+  std::string found;
+  bool lost = false;  // a component was not found: the rest stays as spelled
+  const std::vector<std::string> components = ComponentsOf(path.native());
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    if (i > 0) found += '/';
+    std::string spelled = components[i];
+    if (!lost && !IsPlaceComponent(spelled)) {
+      spelled = ComponentInAnyCase(found, components[i]);
+      lost = spelled.empty();
+      if (lost) spelled = components[i];
     }
+    found += spelled;
   }
-  return spellings;
+  return found;
 }
 
-FileLookup LookUpFile(const std::string& path) {
-  if (path.empty() || IsHiddenName(path)) return FileLookup::Missing;
+FileLookup LookUpFile(const std::filesystem::path& path) {
+  if (path.empty() || IsHiddenName(path.native())) return FileLookup::Missing;
   struct stat facts {};
   if (::stat(path.c_str(), &facts) == 0) {
     return S_ISREG(facts.st_mode) ? FileLookup::OrdinaryFile : FileLookup::Missing;
@@ -72,17 +202,10 @@ FileLookup LookUpFile(const std::string& path) {
   return FileLookup::Missing;
 }
 
-bool PatternMatchesFile(const std::string& pattern) {
-  glob_t matches{};
-  const int outcome = ::glob(pattern.c_str(), GLOB_NOSORT | GLOB_NOESCAPE, nullptr, &matches);
-  bool found = false;
-  if (outcome == 0) {
-    for (std::size_t i = 0; i < matches.gl_pathc && !found; ++i) {
-      found = LookUpFile(matches.gl_pathv[i]) == FileLookup::OrdinaryFile;
-    }
-  }
-  ::globfree(&matches);
-  return found;
+bool PatternMatchesFile(const std::filesystem::path& pattern) {
+  if (pattern.empty()) return false;
+  std::string prefix;
+  return MatchesFrom(prefix, ComponentsOf(pattern.native()), 0);
 }
 
 }  // namespace tolrep

@@ -20,20 +20,26 @@ std::string_view LookUp(const ErrorText (&table)[N], int error, std::string_view
   return otherwise;
 }
 
+// Rows shared by opening the log and creating the report.
+constexpr ErrorText OpenShared[] = {
+    {ENOTDIR, "Path not found"},        {ELOOP, "Path not found"},
+    {EISDIR, "Path/File access error"}, {EACCES, "Path/File access error"},
+    {EROFS, "Permission denied"},       {EPERM, "Permission denied"},
+    {ETXTBSY, "Permission denied"},     {EBUSY, "Permission denied"},
+    {EMFILE, "Too many files"},         {ENFILE, "Too many files"},
+    {ENAMETOOLONG, "Bad file name"},    {EINVAL, "Bad file name"},
+    {ENXIO, "Device unavailable"},      {ENODEV, "Device unavailable"},
+    {ENOMEDIUM, "Disk not ready"},
+};
+
 }  // namespace
 
-std::string_view OpenErrorMessage(int error, bool forWriting, bool directoryMissing) {
-  // Rows shared by the log and the report.
-  static constexpr ErrorText Shared[] = {
-      {ENOTDIR, "Path not found"},        {ELOOP, "Path not found"},
-      {EISDIR, "Path/File access error"}, {EACCES, "Path/File access error"},
-      {EROFS, "Permission denied"},       {EPERM, "Permission denied"},
-      {ETXTBSY, "Permission denied"},     {EBUSY, "Permission denied"},
-      {EMFILE, "Too many files"},         {ENFILE, "Too many files"},
-      {ENAMETOOLONG, "Bad file name"},    {EINVAL, "Bad file name"},
-      {ENXIO, "Device unavailable"},      {ENODEV, "Device unavailable"},
-      {ENOMEDIUM, "Disk not ready"},
-  };
+std::string_view LogOpenErrorMessage(int error, bool directoryMissing) {
+  if (error == ENOENT) return directoryMissing ? "Path not found" : "File not found";
+  return LookUp(OpenShared, error, "File not found");
+}
+
+std::string_view ReportOpenErrorMessage(int error) {
   // Creating a file: a missing name means a missing directory, and no room for one more
   // directory entry or inode is the full directory of a DOS disk.
   static constexpr ErrorText Report[] = {
@@ -41,12 +47,8 @@ std::string_view OpenErrorMessage(int error, bool forWriting, bool directoryMiss
       {ENOSPC, "Too many files"},
       {EDQUOT, "Too many files"},
   };
-  if (forWriting) {
-    const std::string_view own = LookUp(Report, error, {});
-    return own.empty() ? LookUp(Shared, error, "Path/File access error") : own;
-  }
-  if (error == ENOENT) return directoryMissing ? "Path not found" : "File not found";
-  return LookUp(Shared, error, "File not found");
+  const std::string_view own = LookUp(Report, error, {});
+  return own.empty() ? LookUp(OpenShared, error, "Path/File access error") : own;
 }
 
 std::string_view ReadErrorMessage(int error) {

@@ -1,10 +1,12 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "ending/run_end.h"
 
@@ -19,6 +21,53 @@ bool DirectoryOfPathExists(const std::string& path) {
   const std::string directory = slash == 0 ? std::string("/") : path.substr(0, slash);
   struct stat facts {};
   return ::stat(directory.c_str(), &facts) == 0 && S_ISDIR(facts.st_mode);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The file standard output writes to is the one described, and it is a regular file.
+bool StandardOutputIs(const struct stat& facts) {
+  struct stat output {};
+  return ::fstat(StandardOutputFd, &output) == 0 && S_ISREG(output.st_mode) &&
+         SameFile(output, facts);
+}
+
+void ClearNonBlocking(int fd) {
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+}
+
+// Takes the report for this run against other programs: false when one of them holds a lock
+// of either kind on it (flock, or a record lock). A file system without locks takes none.
+bool LockForWriting(int fd) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_SETLK, &whole) != 0 && (errno == EAGAIN || errno == EACCES)) {
+    return false;
+  }
+  return true;
+}
+
+// The checks that need the open report, then the lock and the emptying. Fails the run, leaving
+// the file as it was, when one of them refuses.
+void TakeOpenReport(int fd, const struct stat* log) {
+  struct stat facts {};
+  if (::fstat(fd, &facts) != 0) FailRun(ReportOpenErrorMessage(errno));
+  if ((log != nullptr && SameFile(facts, *log)) || StandardOutputIs(facts)) {
+    FailRun("File already open");
+  }
+  if (S_ISREG(facts.st_mode)) {
+    // The read-only attribute is the file's mode, whatever the user may do.
+    if ((facts.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) FailRun("Path/File access error");
+    if (!LockForWriting(fd)) FailRun("Permission denied");
+    while (::ftruncate(fd, 0) != 0) {
+      if (errno != EINTR) FailRun(WriteErrorMessage(errno));
+    }
+  }
+  ClearNonBlocking(fd);
 }
 
 }  // namespace
@@ -54,7 +103,16 @@ void CloseFile(int& fd) {
 
 void CloseWrittenFile(int& fd) {
   if (fd < 0) return;
-  const int result = ::close(fd);
+  int result = 0;
+  // EINVAL and EROFS: a pipe or a device that has nothing to sync.
+  while ((result = ::fdatasync(fd)) != 0 && errno == EINTR) {
+  }
+  if (result != 0 && errno != EINVAL && errno != EROFS) {
+    const int error = errno;
+    CloseFile(fd);
+    FailRun(WriteErrorMessage(error));
+  }
+  result = ::close(fd);
   const int error = errno;
   fd = -1;
   // EINTR still releases the descriptor and loses nothing already written.
@@ -74,37 +132,57 @@ void OpenStandardDescriptors() {
   }
 }
 
-int OpenFileForReading(const std::string& path) {
+bool WritesToFileOf(int output, int fd) {
+  struct stat written {};
+  struct stat open {};
+  return ::fstat(output, &written) == 0 && S_ISREG(written.st_mode) && ::fstat(fd, &open) == 0 &&
+         SameFile(written, open);
+}
+
+int OpenFileForReading(const std::filesystem::path& path) {
   for (;;) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a name swapped for a FIFO cannot hold the run in the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd >= 0) {
+      struct stat facts {};
+      if (::fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode)) {
+        const bool directory = S_ISDIR(facts.st_mode);
+        ::close(fd);
+        FailRun(directory ? LogOpenErrorMessage(EISDIR, false) : "File not found");
+      }
+      ClearNonBlocking(fd);
       ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
       return fd;
     }
     if (errno == EINTR) continue;
     const int error = errno;
-    FailRun(OpenErrorMessage(error, false, error == ENOENT && !DirectoryOfPathExists(path)));
+    FailRun(LogOpenErrorMessage(error, error == ENOENT && !DirectoryOfPathExists(path)));
   }
 }
 
-int CreateFileForWriting(const std::string& path) {
+int CreateFileForWriting(const std::filesystem::path& path, int logFd) {
+  struct stat log {};
+  const bool logOpen = ::fstat(logFd, &log) == 0;
+  // By name first, so that a log this user may not write is still "File already open".
+  struct stat named {};
+  if (logOpen && ::stat(path.c_str(), &named) == 0 && SameFile(named, log)) {
+    FailRun("File already open");
+  }
   for (;;) {
-    // Without O_NONBLOCK a FIFO nobody reads would hang the run here; it gives ENXIO instead.
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    // Not emptied on open: that waits for the checks on the open descriptor. Without
+    // O_NONBLOCK a FIFO nobody reads would hang the run here; it gives ENXIO instead.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd >= 0) {
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      try {
+        TakeOpenReport(fd, logOpen ? &log : nullptr);
+      } catch (...) {
+        ::close(fd);
+        throw;
+      }
       return fd;
     }
-    if (errno != EINTR) FailRun(OpenErrorMessage(errno, true));
+    if (errno != EINTR) FailRun(ReportOpenErrorMessage(errno));
   }
-}
-
-bool NamesOpenFile(const std::string& path, int fd) {
-  struct stat named {};
-  struct stat open {};
-  if (::stat(path.c_str(), &named) != 0 || ::fstat(fd, &open) != 0) return false;
-  return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 }  // namespace tolrep

@@ -180,6 +180,7 @@ void PauseBriefly() {
 void IgnoreBreakKeys() {
   signal(SIGINT, SIG_IGN);
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);  // a file size limit fails the write (EFBIG) instead
 }
 
 void WatchEndSignals() {
