@@ -1,7 +1,9 @@
 #include "run/open_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <functional>
 #include <regex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -258,6 +261,83 @@ TEST(OpenFiles, RefusesOutputNamesThatCannotBeCreated) {
   EXPECT_EQ(NamesIn(folder.Dir.Path), before);
 }
 
+TEST(OpenFiles, ReplacesTheReportFoundInAnotherCaseOrCreatesItAsTyped) {
+  const LogFolder folder(LogBytes);
+  WriteWholeFile(folder.Dir / "Out.Txt", "old report");
+  const struct {
+    std::string Output, Written;
+  } cases[] = {
+      {"OUT.TXT", "Out.Txt"},
+      {"out.txt", "Out.Txt"},
+      {"sub\\New.Txt", "SUB/New.Txt"},  // the directory found in another case, the file new
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.Output);
+    EXPECT_EQ(TryOpenFiles(folder.Dir.Path, "LOG.USE " + row.Output).End, "returned");
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.Dir / row.Written));
+  }
+  EXPECT_EQ(ReadWholeFile(folder.Dir / "Out.Txt"), "");
+  EXPECT_EQ(NamesIn(folder.Dir.Path),
+            (std::set<std::string>{"LOG.USE", "Out.Txt", "SUB", "SUB/New.Txt"}));
+}
+
+// Makes the child's standard output append to path.
+std::function<void()> OutputTo(const std::string& path) {
+  return [path] {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0 || ::dup2(fd, 1) != 1) throw std::runtime_error("cannot redirect");
+    ::close(fd);
+  };
+}
+
+TEST(OpenFiles, AReportInUseOrReadOnlyIsRefusedAndKeepsItsBytes) {
+  const LogFolder folder(LogBytes);
+  const std::string kept = "another run's report";
+  for (const char* name : {"HELD.TXT", "RECORD.TXT", "READONLY.TXT", "STDOUT.TXT"}) {
+    WriteWholeFile(folder.Dir / name, kept);
+  }
+  ASSERT_EQ(::chmod((folder.Dir / "READONLY.TXT").c_str(), 0444), 0);
+  // Locks of both kinds, held by this process while the child tries.
+  const int held = ::open((folder.Dir / "HELD.TXT").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const int record = ::open((folder.Dir / "RECORD.TXT").c_str(), O_RDWR | O_CLOEXEC);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(record, F_OFD_SETLK, &whole), 0);
+  const struct {
+    std::string Output, Message;
+    std::function<void()> Prepare;
+  } cases[] = {
+      {"HELD.TXT", "Permission denied", {}},
+      {"held.txt", "Permission denied", {}},  // found in another case, and so refused
+      {"RECORD.TXT", "Permission denied", {}},
+      {"READONLY.TXT", "Path/File access error", {}},  // as root too: the mode decides
+      {"STDOUT.TXT", "File already open", OutputTo(folder.Dir / "STDOUT.TXT")},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.Output);
+    ExpectRefusedBeforeTheReport(
+        TryOpenFiles(folder.Dir.Path, "LOG.USE " + row.Output, row.Prepare), row.Message);
+  }
+  ::close(held);
+  ::close(record);
+  for (const char* name : {"HELD.TXT", "RECORD.TXT", "READONLY.TXT", "STDOUT.TXT"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ReadWholeFile(folder.Dir / name), kept);
+  }
+  EXPECT_EQ(TryOpenFiles(folder.Dir.Path, "LOG.USE HELD.TXT").End, "returned");
+}
+
+TEST(OpenFiles, ALogThatIsAlsoStandardOutputIsRefusedBeforeTheReport) {
+  const LogFolder folder(LogBytes);
+  const Attempt attempt =
+      TryOpenFiles(folder.Dir.Path, "log.use OUT.TXT", OutputTo(folder.Dir / "LOG.USE"));
+  ExpectRefusedBeforeTheReport(attempt, "File already open");
+  EXPECT_FALSE(std::filesystem::exists(folder.Dir / "OUT.TXT"));
+  EXPECT_EQ(ReadWholeFile(folder.Dir / "LOG.USE"), LogBytes);
+}
+
 TEST(OpenFiles, TheLogUnderAnyOtherNameIsFileAlreadyOpen) {
   const LogFolder folder(LogBytes);
   ASSERT_EQ(::link((folder.Dir / "LOG.USE").c_str(), (folder.Dir / "HARD.USE").c_str()), 0);
@@ -266,11 +346,17 @@ TEST(OpenFiles, TheLogUnderAnyOtherNameIsFileAlreadyOpen) {
   const struct {
     std::string Tail;
   } cases[] = {
-      {"LOG.USE LOG.USE"},    {"log.use LOG.USE"},  // the log was found under its upper-case
-                                                    // spelling
-      {"LOG.USE .\\LOG.USE"}, {"LOG.USE SUB\\..\\LOG.USE"}, {"LOG.USE " + (folder.Dir / "LOG.USE")},
-      {"LOG.USE HARD.USE"},   {"LOG.USE SYM.USE"},          {"LOG.USE HERE\\LOG.USE"},
-      {"SYM.USE LOG.USE"},    {"HARD.USE LOG.USE"},
+      {"LOG.USE LOG.USE"},
+      {"log.use LOG.USE"},  // the log was found under its upper-case
+                            // spelling
+      {"LOG.USE .\\LOG.USE"},
+      {"LOG.USE SUB\\..\\LOG.USE"},
+      {"LOG.USE " + (folder.Dir / "LOG.USE")},
+      {"LOG.USE HARD.USE"},
+      {"LOG.USE SYM.USE"},
+      {"LOG.USE HERE\\LOG.USE"},
+      {"SYM.USE LOG.USE"},
+      {"HARD.USE LOG.USE"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.Tail);
