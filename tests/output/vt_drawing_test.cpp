@@ -1,9 +1,11 @@
-// Drawing the screen model on a VT terminal, checked by replaying what was sent.
+// Drawing the screen model on a VT terminal, checked by feeding what was sent to a terminal
+// emulator.
 #include "output/vt_drawing.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <regex>
 #include <string>
 
 #include "output/console.h"
@@ -11,7 +13,7 @@
 #include "platform/terminal.h"
 #include "support/memory_file.h"
 #include "support/output_capture.h"
-#include "support/vt_replay.h"
+#include "support/vterm_screen.h"
 
 namespace tolrep {
 namespace {
@@ -27,7 +29,44 @@ struct DrawnConsole {
   std::string Sent() const { return testing::ReadBackFile(Value.Fd); }
 };
 
-// VT colours as the replay reports them for a PC attribute.
+// Control bytes sent raw: any below 20h but CR, LF, BEL and ESC, and DEL.
+int RawControlBytes(const std::string& sent) {
+  int count = 0;
+  for (const char c : sent) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && byte != '\r' && byte != '\n' && byte != '\a' && byte != 0x1B) ||
+        byte == 0x7F)
+      ++count;
+  }
+  return count;
+}
+
+// SGR sequences that set anything but the terminal's own attributes (ESC [ 0 m, ESC [ m).
+int ColourSequences(const std::string& sent) {
+  static const std::regex sgr("\x1b\\[([0-9;]*)m");
+  int count = 0;
+  for (auto found = std::sregex_iterator(sent.begin(), sent.end(), sgr);
+       found != std::sregex_iterator(); ++found) {
+    const std::string parameters = (*found)[1].str();
+    if (parameters.find_first_not_of("0;") != std::string::npos) ++count;
+  }
+  return count;
+}
+
+// Cursor placements (ESC [ row ; column H) outside a terminal of the size.
+int ClippedPlacements(const std::string& sent, int rows, int columns) {
+  static const std::regex placement("\x1b\\[([0-9]*);?([0-9]*)H");
+  int count = 0;
+  for (auto found = std::sregex_iterator(sent.begin(), sent.end(), placement);
+       found != std::sregex_iterator(); ++found) {
+    const std::string row = (*found)[1].str(), column = (*found)[2].str();
+    if ((!row.empty() && std::stoi(row) > rows) || (!column.empty() && std::stoi(column) > columns))
+      ++count;
+  }
+  return count;
+}
+
+// VT colours as the terminal shows them for a PC attribute.
 struct VtColours {
   int Foreground, Background;
   bool Blink;
@@ -44,12 +83,12 @@ VtColours ExpectedColours(std::uint8_t attribute) {
 }
 
 // Every cell the terminal shows equals the model's, within the terminal's size.
-void ExpectPictureIsTheModel(const VtReplay& terminal, const Screen& model, bool colour) {
+void ExpectPictureIsTheModel(const VtScreen& terminal, const Screen& model, bool colour) {
   for (int row = 1; row <= std::min(terminal.Rows, ScreenRows); ++row) {
     for (int column = 1; column <= std::min(terminal.Columns, ScreenColumns); ++column) {
       const auto cell = static_cast<std::size_t>(CellIndex(row, column));
-      const VtCell& shown = VtCellAt(terminal, row, column);
-      ASSERT_EQ(shown.Glyph, Cp437Glyph(model.Characters[cell])) << row << "," << column;
+      const VtCell shown = VtCellAt(terminal, row, column);
+      ASSERT_EQ(shown.Text, Cp437Glyph(model.Characters[cell])) << row << "," << column;
       const VtColours expected =
           colour ? ExpectedColours(model.Attributes[cell]) : VtColours{-1, -1, false};
       ASSERT_EQ(shown.Foreground, expected.Foreground) << row << "," << column;
@@ -78,16 +117,17 @@ TEST(VtDrawing, TheTerminalShowsTheModel) {
     Console& con = console.Value;
     PaintRows(con);
     DrawConsole(con);
-    VtReplay terminal = NewVtReplay(25, 80);
-    Replay(terminal, console.Sent());
+    const std::string sent = console.Sent();
+    VtScreen terminal(25, 80, true);
+    Replay(terminal, sent);
     ExpectPictureIsTheModel(terminal, con.Model, colour);
     EXPECT_FALSE(terminal.CursorVisible);
-    EXPECT_EQ(terminal.Wraps, 0);
+    EXPECT_EQ(VtWraps(terminal), 0);
     EXPECT_EQ(terminal.Scrolls, 0);
     EXPECT_EQ(terminal.UnknownSequences, 0);
-    EXPECT_EQ(terminal.RawControlBytes, 0);
+    EXPECT_EQ(RawControlBytes(sent), 0);
     if (!colour) {
-      EXPECT_EQ(terminal.ColourSequences, 0);
+      EXPECT_EQ(ColourSequences(sent), 0);
     }
   }
 }
@@ -131,16 +171,16 @@ TEST(VtDrawing, ModelBytesNeverReachTheTerminalRaw) {
             "31m");
   DrawConsole(con);
   const std::string sent = console.Sent();
-  VtReplay terminal = NewVtReplay(25, 80);
+  VtScreen terminal(25, 80);
   Replay(terminal, sent);
   ExpectPictureIsTheModel(terminal, con.Model, true);
-  EXPECT_EQ(terminal.RawControlBytes, 0);
+  EXPECT_EQ(RawControlBytes(sent), 0);
   EXPECT_EQ(terminal.UnknownSequences, 0);
   EXPECT_EQ(sent.find("\x1b]"), std::string::npos);
   EXPECT_EQ(sent.find("\x1b[2J", sent.find("\x1b[2J") + 1), std::string::npos);
-  EXPECT_EQ(VtCellAt(terminal, 1, 1).Glyph, " ");       // 00h
-  EXPECT_EQ(VtCellAt(terminal, 1, 2).Glyph, "\u263A");  // 01h
-  EXPECT_EQ(VtCellAt(terminal, 1, 0x1B + 1 - 6).Glyph,
+  EXPECT_EQ(VtCellAt(terminal, 1, 1).Text, " ");       // 00h
+  EXPECT_EQ(VtCellAt(terminal, 1, 2).Text, "\u263A");  // 01h
+  EXPECT_EQ(VtCellAt(terminal, 1, 0x1B + 1 - 6).Text,
             "\u2190");  // 1Bh; six bytes before it left out
 }
 
@@ -148,7 +188,7 @@ TEST(VtDrawing, BellsAreSentAsBel) {
   DrawnConsole console;
   PrintText(console.Value, "ding\a\a");
   DrawConsole(console.Value);
-  VtReplay terminal = NewVtReplay(25, 80);
+  VtScreen terminal(25, 80);
   Replay(terminal, console.Sent());
   EXPECT_EQ(terminal.Bells, 2);
   EXPECT_EQ(console.Value.Model.Bells, 0u);
@@ -186,7 +226,7 @@ TEST(VtDrawing, ColourMapping) {
     std::string out;
     AppendAttributeSequence(out, c.Attribute);
     EXPECT_EQ(out, c.Sequence);
-    VtReplay terminal = NewVtReplay(1, 1);
+    VtScreen terminal(1, 1);
     Replay(terminal, out + "x");
     const VtColours expected = ExpectedColours(c.Attribute);
     EXPECT_EQ(VtCellAt(terminal, 1, 1).Foreground, expected.Foreground);
@@ -205,20 +245,20 @@ TEST(VtDrawing, SmallTerminalsAreClippedAndResizingRedrawsAll) {
   PaintRows(con);
   DrawConsole(con);
   std::string sent = TakePtyBytes(pty);
-  VtReplay small = NewVtReplay(24, 60);
+  VtScreen small(24, 60, true);
   Replay(small, sent);
   ExpectPictureIsTheModel(small, con.Model, true);
-  EXPECT_EQ(small.Wraps, 0);
+  EXPECT_EQ(VtWraps(small), 0);
   EXPECT_EQ(small.Scrolls, 0);
-  EXPECT_EQ(small.ClippedPlacements, 0);
+  EXPECT_EQ(ClippedPlacements(sent, 24, 60), 0);
 
   ResizePtyCapture(pty, 25, 80);
   DrawConsole(con);
   const std::string afterResize = TakePtyBytes(pty).substr(sent.size());
-  VtReplay large = NewVtReplay(25, 80);
+  VtScreen large(25, 80, true);
   Replay(large, afterResize);
   ExpectPictureIsTheModel(large, con.Model, true);
-  EXPECT_EQ(large.Wraps, 0);
+  EXPECT_EQ(VtWraps(large), 0);
   EXPECT_EQ(large.Scrolls, 0);
 
   // Restoring below a 24-row terminal's last row: the prompt gets a new line of its own.
@@ -226,11 +266,11 @@ TEST(VtDrawing, SmallTerminalsAreClippedAndResizingRedrawsAll) {
   PlaceCursor(con, 25, 10);
   RestoreConsole(con);
   sent = TakePtyBytes(pty);
-  VtReplay restored = NewVtReplay(24, 60);
+  VtScreen restored(24, 60);
   Replay(restored, sent.substr(sent.rfind("\x1b[2J")));
   EXPECT_TRUE(restored.CursorVisible);
-  EXPECT_EQ(restored.Row, 24);
-  EXPECT_EQ(restored.Column, 1);
+  EXPECT_EQ(VtCursorRow(restored), 24);
+  EXPECT_EQ(VtCursorColumn(restored), 1);
   EXPECT_EQ(restored.Scrolls, 1);
   EXPECT_EQ(VtRowText(restored, 23), VtRowText(small, 24));
   EXPECT_EQ(VtRowText(restored, 24), std::string(60, ' '));
@@ -254,14 +294,14 @@ TEST(VtDrawing, RestoreShowsTheCursorWhereTheModelHasItAndIsSafeTwice) {
     RestoreConsole(con);
     const std::string twice = console.Sent();
     for (const std::string& sent : {once, twice}) {
-      VtReplay terminal = NewVtReplay(25, 80);
+      VtScreen terminal(25, 80);
       Replay(terminal, sent);
       ExpectPictureIsTheModel(terminal, con.Model, true);
       EXPECT_TRUE(terminal.CursorVisible);
-      EXPECT_EQ(terminal.Row, c.TerminalRow);
-      EXPECT_EQ(terminal.Column, c.TerminalColumn);
-      EXPECT_EQ(terminal.Pen.Foreground, -1);
-      EXPECT_FALSE(terminal.Pen.Blink);
+      EXPECT_EQ(VtCursorRow(terminal), c.TerminalRow);
+      EXPECT_EQ(VtCursorColumn(terminal), c.TerminalColumn);
+      EXPECT_EQ(VtPen(terminal).Foreground, -1);
+      EXPECT_FALSE(VtPen(terminal).Blink);
       EXPECT_EQ(terminal.Scrolls, 0);
       EXPECT_TRUE(sent.ends_with("\x1b[?25h"));
     }

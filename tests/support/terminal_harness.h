@@ -6,6 +6,7 @@
 
 #include "support/child_process.h"
 #include "support/piped_run.h"
+#include "support/vterm_screen.h"
 
 namespace tolrep {
 
@@ -36,16 +37,8 @@ struct TerminalRunOptions {
   int TimeoutMilliseconds = 30000;
 };
 
-// A cell as the terminal shows it. Colours are palette indices in VT order (0 black, 1 red,
-// 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white, 8..15 bright), -1 the terminal's
-// default colour, -2 a colour outside the palette.
-struct TerminalCell {
-  std::string Text = " ";  // UTF-8
-  int Foreground = -1;
-  int Background = -1;
-  bool Blink = false;
-  bool Bold = false;
-};
+// A cell as the terminal shows it (colours in VT order, see vterm_screen.h).
+using TerminalCell = VtCell;
 
 struct TerminalRun {
   ChildEnd End;
