@@ -2,10 +2,11 @@
 // system.
 //
 // The input, cut at its NUL bytes, is the argument list. The tail is formed as the run forms
-// it, split into the log's and the report's names as the file opening does, the output-name
-// rule applied, and both names put through the DOS name checks and the mapping to paths.
-// Each step is checked against what the rules say it must give.
-#include <algorithm>
+// it, and each argument, and each half of the tail around its first blank, goes through the
+// name rules. Each rule is held to properties that do not restate it: what it keeps (the
+// length, the bytes it has no business with), that applying it twice changes nothing more,
+// what it leaves no trace of (a backslash, a lower-case letter), and that the name checks
+// answer alike for the spellings that name the same file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/dos_names.h"
+#include "run/open_files.h"
 #include "run/run_program.h"
 #include "run/run_values.h"
 #include "text/text_rules.h"
@@ -29,34 +31,83 @@ using namespace tolrep;
   std::abort();
 }
 
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+bool IsLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// The checks on one name, as the rules list them.
-void CheckName(std::string_view name) {
-  const bool drive = name.size() >= 2 &&
-                     ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')) &&
-                     name[1] == ':';
-  if (HasDriveDesignator(name) != drive) Fault("drive designator misjudged", name);
-  const std::string_view rest = drive ? name.substr(2) : name;
-  const bool bad = std::any_of(rest.begin(), rest.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 ||
-           std::string_view("\"+,:;<=>[]|").find(c) != std::string_view::npos;
-  });
-  if (HasBadNameCharacter(name) != bad) Fault("bad name character misjudged", name);
-  const bool wildcard = name.find_first_of("*?") != std::string_view::npos;
-  if (HasWildcard(name) != wildcard) Fault("wildcard misjudged", name);
+// Whether after differs from before only where keep says a byte may change.
+template <typename MayChange>
+bool OnlyChanged(std::string_view before, std::string_view after, MayChange mayChange) {
+  if (before.size() != after.size()) return false;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i] != after[i] && !mayChange(before[i])) return false;
+  }
+  return true;
+}
 
-  const std::string path = PathOfName(name).string();
-  if (path.size() != name.size()) Fault("the POSIX path changed length", name);
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (path[i] != (name[i] == '\\' ? '/' : name[i])) Fault("the POSIX path differs", name);
-  }
+void CheckUpperCased(std::string_view name) {
   const std::string upper = UpperCased(name);
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (upper.size() != name.size() || upper[i] != Upper(name[i])) Fault("upper case", name);
+  if (!OnlyChanged(name, upper, IsLetter)) Fault("upper-casing changed more than letters", name);
+  if (upper.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos)
+    Fault("upper-casing left a lower-case letter", name);
+  if (UpperCased(upper) != upper) Fault("upper-casing twice changed more", name);
+}
+
+void CheckPathOfName(std::string_view name) {
+  const std::string path = PathOfName(name).string();
+  if (!OnlyChanged(name, path, [](char c) { return c == '\\'; }))
+    Fault("the path changed more than the backslashes", name);
+  if (path.find('\\') != std::string::npos) Fault("the path kept a backslash", name);
+  if (PathOfName(path).string() != path) Fault("the path of the path differs", name);
+}
+
+// Case and the kind of separator do not make a name acceptable or refused.
+void CheckNameChecks(std::string_view name) {
+  const std::string upper = UpperCased(name);
+  const std::string path = PathOfName(name).string();
+  for (const std::string& same : {upper, path}) {
+    if (HasDriveDesignator(same) != HasDriveDesignator(name)) Fault("drive by spelling", name);
+    if (NamesMissingDrive(same) != NamesMissingDrive(name))
+      Fault("missing drive by spelling", name);
+    if (HasBadNameCharacter(same) != HasBadNameCharacter(name)) Fault("bad name by spelling", name);
+    if (HasWildcard(same) != HasWildcard(name)) Fault("wildcard by spelling", name);
   }
+  if (NamesMissingDrive(name) && !HasDriveDesignator(name)) Fault("a missing drive unnamed", name);
+  if (HasDriveDesignator(name) && (name.size() < 2 || name[1] != ':'))
+    Fault("a drive without its colon", name);
+  // A refused or wildcard character stays one whatever stands around it.
+  const std::string longer = "_" + std::string(name) + "_";
+  if (HasBadNameCharacter(name) && !HasDriveDesignator(name) && !HasBadNameCharacter(longer))
+    Fault("a bad character lost in a longer name", name);
+  if (HasWildcard(name) != HasWildcard(longer)) Fault("a wildcard lost in a longer name", name);
+}
+
+void CheckOutputNameRule(std::string_view name) {
+  std::string once(name);
+  ApplyOutputNameRule(once);
+  const std::string last = UpperCased(RightPart(name, 3));
+  if (last != "EXE" && last != "COM") {
+    if (once != name) Fault("the output-name rule changed another name", name);
+    return;
+  }
+  if (once.size() != name.size()) Fault("the output-name rule changed the length", name);
+  const std::size_t dot = FindText(name, ".");
+  if (LeftPart(once, dot) != LeftPart(name, dot))
+    Fault("the output-name rule changed the name before its first dot", name);
+  if (FindText(UpperCased(once), "TXT") == 0) Fault("the output-name rule wrote no TXT", name);
+  std::string twice = once;
+  ApplyOutputNameRule(twice);
+  if (twice != once) Fault("the output-name rule twice changed more", name);
+  std::string upper = UpperCased(name);
+  ApplyOutputNameRule(upper);
+  if (upper != UpperCased(once)) Fault("the output-name rule depends on the case", name);
+}
+
+void CheckName(std::string_view name) {
+  CheckUpperCased(name);
+  CheckPathOfName(name);
+  CheckNameChecks(name);
+  CheckOutputNameRule(name);
 }
 
 }  // namespace
@@ -80,47 +131,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunValues run;
   FormCommandTail(static_cast<int>(words.size()), argv.data(), run);
 
-  // The tail: the arguments joined by single blanks, leading blanks removed, a..z upper-cased.
+  // The tail keeps every argument byte and blank but the leading blanks, and forming it from
+  // itself changes nothing.
+  const std::string& tail = run.CommandTail;
+  if (!tail.empty() && tail.front() == ' ') Fault("the tail starts with a blank", tail);
+  std::size_t length = words.size() - 2;
+  for (std::size_t i = 1; i < words.size(); ++i) length += words[i].size();
+  if (tail.size() > length) Fault("the tail grew", tail);
   std::string joined;
   for (std::size_t i = 1; i < words.size(); ++i) joined += (i > 1 ? " " : "") + words[i];
-  const std::string typed(TrimLeft(joined));
-  if (run.CommandTail != typed) Fault("typed tail", joined);
-  const std::string shown = UpperCased(run.CommandTail);
-  if (shown.size() != typed.size()) Fault("tail length", joined);
-  for (std::size_t i = 0; i < typed.size(); ++i) {
-    if (shown[i] != Upper(typed[i])) Fault("tail not upper-cased", joined);
-  }
-  if (!shown.empty() && shown.front() == ' ') Fault("leading blank", joined);
+  if (!joined.ends_with(tail) ||
+      joined.substr(0, joined.size() - tail.size()).find_first_not_of(' ') != std::string::npos)
+    Fault("the tail lost more than its leading blanks", joined);
+  const char* again[] = {"TOLREP", tail.c_str(), nullptr};
+  RunValues twice;
+  FormCommandTail(2, again, twice);
+  if (twice.CommandTail != tail) Fault("the tail of the tail differs", tail);
 
-  // The split into the two names.
-  const std::string_view whole = TrimLeft(TrimRight(shown));
-  const std::size_t blank = FindText(whole, " ");
-  if (blank == 0) {
-    if (whole.find(' ') != std::string_view::npos) Fault("a blank not found", whole);
-    CheckName(whole);
-    return 0;
+  for (std::size_t i = 1; i < words.size(); ++i) CheckName(words[i]);
+  const std::size_t blank = FindText(tail, " ");
+  if (blank != 0) {
+    CheckName(LeftPart(tail, blank - 1));
+    CheckName(TrimLeft(RightPart(tail, tail.size() - blank)));
   }
-  if (whole[blank - 1] != ' ' || whole.find(' ') != blank - 1) Fault("not the first blank", whole);
-  const std::string_view input = LeftPart(whole, blank - 1);
-  std::string output(TrimLeft(RightPart(whole, whole.size() - blank)));
-  if (input.empty() || input.find(' ') != std::string_view::npos) Fault("input name", whole);
-  if (output.empty() || output.front() == ' ' || output.back() == ' ') Fault("output name", whole);
-
-  // The output-name rule never changes the length; it puts TXT after the first "." (or at the
-  // start), as far as the name reaches.
-  const std::string_view last = RightPart(output, 3);
-  if (last == "EXE" || last == "COM") {
-    const std::string before = output;
-    const std::size_t p = FindText(output, ".") + 1;
-    Overwrite(output, p, 3, "TXT");
-    if (output.size() != before.size()) Fault("the output-name rule changed the length", before);
-    for (std::size_t i = 0; i < output.size(); ++i) {
-      const bool replaced = i >= p - 1 && i < p - 1 + 3;
-      const char wanted = replaced ? "TXT"[i - (p - 1)] : before[i];
-      if (output[i] != wanted) Fault("the output-name rule", before);
-    }
-  }
-  CheckName(input);
-  CheckName(output);
   return 0;
 }

@@ -19,20 +19,6 @@ bool IsLowerCase(char c) {
   return c >= 'a' && c <= 'z';
 }
 
-// The output-name rule, on the name as typed: when its last three characters are EXE or COM
-// in any case, the three characters after the first "." (the first three when there is none)
-// become TXT, each letter in the case of the one it replaces. The length never changes.
-void ApplyOutputNameRule(std::string& name) {
-  const std::string last = UpperCased(RightPart(name, 3));
-  if (last != "EXE" && last != "COM") return;
-  const std::size_t p = FindText(name, ".") + 1;
-  std::string txt = "TXT";
-  for (std::size_t i = 0; i < txt.size() && p - 1 + i < name.size(); ++i) {
-    if (IsLowerCase(name[p - 1 + i])) txt[i] = static_cast<char>(txt[i] - 'A' + 'a');
-  }
-  Overwrite(name, p, 3, txt);
-}
-
 // A log that is also where standard output goes would grow with every console byte: the
 // refusal, and all console text, go to standard error instead, or nowhere when that is the
 // log too.
@@ -44,6 +30,17 @@ void RefuseLogAsStandardOutput(Console& console, const LogChannel& log) {
 }
 
 }  // namespace
+
+void ApplyOutputNameRule(std::string& name) {
+  const std::string last = UpperCased(RightPart(name, 3));
+  if (last != "EXE" && last != "COM") return;
+  const std::size_t p = FindText(name, ".") + 1;
+  std::string txt = "TXT";
+  for (std::size_t i = 0; i < txt.size() && p - 1 + i < name.size(); ++i) {
+    if (IsLowerCase(name[p - 1 + i])) txt[i] = static_cast<char>(txt[i] - 'A' + 'a');
+  }
+  Overwrite(name, p, 3, txt);
+}
 
 void OpenFiles(RunValues& run, Console& console, LogChannel& log, ReportChannel& report) {
   run.StartTime = TimeText(ReadClock());

@@ -1,10 +1,17 @@
 #pragma once
+#include <string>
+
 #include "analysis/log_reader.h"
 #include "output/console.h"
 #include "output/report_channel.h"
 #include "run/run_values.h"
 
 namespace tolrep {
+
+// The output-name rule, on the name as typed: when its last three characters are EXE or COM
+// in any case, the three characters after the first "." (the first three when there is none)
+// become TXT, each letter in the case of the one it replaces. The length never changes.
+void ApplyOutputNameRule(std::string& name);
 
 // Takes StartTime, splits the command tail into the log's and the report's names, applies the
 // output-name rule, tests and opens the log, opens the report and shows the reading notice.
