@@ -56,19 +56,20 @@ enum class ClosedAtStart { Output, InputAndOutput };
 // Runs the program with standard output (and perhaps input) closed, as `>&-` does.
 ChildEnd RunWithClosedDescriptors(const std::string& dir, ClosedAtStart closed) {
   const std::vector<std::string> environment = ChildEnvironment({});
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (closed == ClosedAtStart::InputAndOutput) {
-      close(STDIN_FILENO);
-    } else {
-      const int nothing = open("/dev/null", O_RDONLY);
-      if (nothing < 0 || dup2(nothing, STDIN_FILENO) < 0) _exit(127);
-      if (nothing != STDIN_FILENO) close(nothing);
-    }
-    close(STDOUT_FILENO);
-    ExecuteChild(TOLREP_BINARY, {"CALLS.USE", "REPORT.TXT"}, environment, dir);
-  }
-  return AwaitChild(pid, 30000);
+  return RunForked(
+             [&](int) {
+               if (closed == ClosedAtStart::InputAndOutput) {
+                 close(STDIN_FILENO);
+               } else {
+                 const int nothing = open("/dev/null", O_RDONLY);
+                 if (nothing < 0 || dup2(nothing, STDIN_FILENO) < 0) return 127;
+                 if (nothing != STDIN_FILENO) close(nothing);
+               }
+               close(STDOUT_FILENO);
+               ExecuteChild(TOLREP_BINARY, {"CALLS.USE", "REPORT.TXT"}, environment, dir);
+             },
+             30000)
+      .End;
 }
 
 TEST(ConsoleUnderStress, ClosedStandardOutputLosesNothingOfTheReport) {

@@ -148,14 +148,15 @@ TEST(TerminalWrite, AllBytesOrFalse) {
 // Runs body in a forked child with the given descriptors as its standard input and output and
 // reports how the child ended; the body's return value is its exit status.
 ChildEnd InChild(const std::function<int()>& body, int input = -1, int output = -1) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (input >= 0) dup2(input, STDIN_FILENO);
-    if (output >= 0) dup2(output, STDOUT_FILENO);
-    alarm(10);
-    _exit(body());
-  }
-  return AwaitChild(pid, 15000);
+  return RunForked(
+             [&](int) {
+               if (input >= 0) dup2(input, STDIN_FILENO);
+               if (output >= 0) dup2(output, STDOUT_FILENO);
+               alarm(10);
+               return body();
+             },
+             15000)
+      .End;
 }
 
 TEST(TerminalSignals, BreakKeysAndBrokenPipesAreIgnored) {
