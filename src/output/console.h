@@ -45,8 +45,7 @@ void PrintInteger(Console& console, std::int64_t value);
 void PrintColumnStop(Console& console, std::int64_t stop);
 void PrintLineEnd(Console& console);
 // A text item of glyphs only (no byte below 20h, such as an integer item's characters) and a
-// line end: the same as PrintText and PrintLineEnd, in one go when the item fits the row.
-// Inline, as the line counter prints one for every log line.
+// line end: the same as PrintText followed by PrintLineEnd.
 inline void PrintGlyphsLine(Console& console, std::string_view glyphs) {
   const auto length = static_cast<std::int64_t>(glyphs.size());
   const bool plainFits = console.Mode.Smart || console.PlainColumn == 1 ||
@@ -64,10 +63,11 @@ inline void PrintGlyphsLine(Console& console, std::string_view glyphs) {
   if (console.Pending.size() > ConsolePendingLimit) FlushConsole(console);
 }
 
-// Console operations; PlaceCursor and SetColours fail with "Illegal function call" outside
-// rows 1..25, columns 1..80, foreground 0..31, background 0..15. The two are called for every
-// log line, so they are inline.
+// The model blank in the current colours, the cursor at row 1, column 1; on a terminal the
+// screen is cleared too.
 void ClearConsole(Console& console);
+// PlaceCursor and SetColours fail with "Illegal function call" outside rows 1..25, columns
+// 1..80, foreground 0..31, background 0..15.
 inline void PlaceCursor(Console& console, int row, int column) {
   if (row < 1 || row > ScreenRows || column < 1 || column > ScreenColumns)
     FailRun("Illegal function call");
@@ -82,8 +82,7 @@ inline void SetColours(Console& console, int foreground, int background) {
 
 // Draws the model if the last drawing is older than a frame (a few dozen a second at most).
 void DrawConsoleIfDue(Console& console);
-// DrawConsoleIfDue on every 256th call only, so the clock is read only now and then. Inline:
-// the line counter refreshes for every log line.
+// DrawConsoleIfDue on every 256th call only; the calls between do nothing.
 inline void RefreshConsole(Console& console) {
   if (++console.RefreshCalls % 256 == 0) DrawConsoleIfDue(console);
 }

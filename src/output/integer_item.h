@@ -1,7 +1,6 @@
 #pragma once
-// The characters of an integer item (sign place, digits, trailing blank) in a fixed buffer,
-// so that printing a number never allocates, and a count that goes up by one is bumped in
-// place instead of being formatted again.
+// The characters of an integer item (sign place, digits, trailing blank) in a fixed buffer of
+// its own: neither setting nor stepping one allocates.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +17,7 @@ struct IntegerItem {
 // Formats value as an integer item.
 void SetIntegerItem(IntegerItem& item, std::int64_t value);
 // The item of Value + 1: the last digits are bumped in place, a carry past the first digit
-// grows the item by one; a negative Value is formatted anew. Inline: a counter steps once per
-// log line.
+// grows the item by one; a negative Value is formatted anew.
 inline void StepIntegerItem(IntegerItem& item) {
   if (item.Start == 0 || item.Value < 0) {
     SetIntegerItem(item, item.Value + 1);
@@ -36,6 +34,7 @@ inline void StepIntegerItem(IntegerItem& item) {
   ++item.Value;
 }
 
+// The item's characters; valid until the next Set or Step.
 inline std::string_view IntegerItemText(const IntegerItem& item) {
   return {item.Buffer.data() + item.Start, item.Buffer.size() - item.Start};
 }

@@ -62,15 +62,14 @@ inline bool ScreenRunFits(const Screen& screen, std::size_t length) {
 }
 // Writes a run of characters without control bytes (all 20h or above) at the cursor in the
 // current attribute, as ScreenPutCharacter would one by one; the run must fit the row.
-// Inline, as the line counter writes one for every log line.
 inline void ScreenPutRun(Screen& screen, std::string_view run) {
   const auto cell = static_cast<std::size_t>(CellIndex(screen.Row, screen.Column));
   std::uint8_t* const characters = screen.Characters.data() + cell;
   std::uint8_t* const attributes = screen.Attributes.data() + cell;
   const std::size_t length = run.size();
   if (length >= 8 && length <= 16) {
-    // The usual run, an item of a few characters: two overlapping eight-byte moves for the
-    // characters and two stores of the attribute pattern, instead of library calls.
+    // Eight to sixteen characters: two overlapping eight-byte moves each for the characters
+    // and for the attribute repeated.
     const std::uint64_t pattern = 0x0101010101010101u * screen.Attribute;
     std::memcpy(characters, run.data(), 8);
     std::memcpy(characters + length - 8, run.data() + length - 8, 8);

@@ -1,4 +1,5 @@
 #pragma once
+// What the console shows before the files are opened: the banner and the usage text.
 #include "output/console.h"
 
 namespace tolrep {

@@ -1,4 +1,5 @@
 #pragma once
+// The end of a failed run on the console: the failure report and the key wait after it.
 #include <string>
 
 #include "ending/run_end.h"

@@ -1,4 +1,6 @@
 #pragma once
+// Opening both files from the command tail: the two names, the output-name rule, the log's
+// existence test, and the reading notice.
 #include <string>
 
 #include "analysis/log_reader.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The whole run, from the command line to the exit status.
 #include <string>
 
 #include "run/run_values.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The run's length in seconds, for the closing line.
 #include "run/run_values.h"
 
 namespace tolrep {
