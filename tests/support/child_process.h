@@ -27,9 +27,9 @@ std::vector<std::string> ChildEnvironment(const std::vector<EnvironmentChange>& 
 
 struct ChildEnd {
   bool Exited = false;
-  int ExitStatus = -1;  // when Exited
-  int Signal = 0;       // the signal that ended it, when not Exited
-  bool TimedOut = false;
+  int ExitStatus = -1;    // when Exited
+  int Signal = 0;         // the signal that ended it, when not Exited
+  bool TimedOut = false;  // killed, or given up on, after the timeout
 };
 // Waits for the child; it is killed when it runs longer than the timeout.
 ChildEnd AwaitChild(int pid, int timeoutMilliseconds);

@@ -24,7 +24,9 @@ struct LogFolder {
   TempDir Dir;
 };
 
+// The file's bytes; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
+// Creates or empties the file and writes the bytes; throws when that fails.
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 
 }  // namespace tolrep::testing

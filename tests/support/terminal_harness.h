@@ -56,6 +56,10 @@ struct TerminalRun {
   std::size_t SignalsSent = 0;
 };
 
+// Runs the program on a new pseudo-terminal of the options' size, typing the keys and sending
+// the signals when their text is on the screen, until it and everything it started have closed
+// the terminal; one still running after the timeout is killed and the end marked TimedOut.
+// What the terminal showed at the end is read back into the result.
 TerminalRun RunInTerminal(const TerminalRunOptions& options);
 
 // The cell at (row, column), both 1-based.
