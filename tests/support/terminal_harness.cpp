@@ -44,7 +44,8 @@ using Clock = std::chrono::steady_clock;
 
 // Keys and signals whose text has appeared are sent, each once, keys after their delay.
 void ActOnScreen(const Emulator& emulator, const TerminalRunOptions& options, pid_t child,
-                 TerminalRun& run, std::optional<Clock::time_point>& keyDue) {
+                 TerminalRun& run, std::optional<Clock::time_point>& keyDue,
+                 std::optional<Clock::time_point>& signalDue) {
   if (run.KeysSent == options.Keys.size() && run.SignalsSent == options.Signals.size()) return;
   const std::string text = ScreenText(emulator);
   while (run.KeysSent < options.Keys.size()) {
@@ -58,9 +59,15 @@ void ActOnScreen(const Emulator& emulator, const TerminalRunOptions& options, pi
     keyDue.reset();
     ++run.KeysSent;
   }
-  while (run.SignalsSent < options.Signals.size() &&
-         text.find(options.Signals[run.SignalsSent].WhenText) != std::string::npos) {
-    kill(child, options.Signals[run.SignalsSent].Signal);
+  while (run.SignalsSent < options.Signals.size()) {
+    const SignalSend& send = options.Signals[run.SignalsSent];
+    if (!signalDue) {
+      if (text.find(send.WhenText) == std::string::npos) break;
+      signalDue = Clock::now() + std::chrono::milliseconds(send.DelayMilliseconds);
+    }
+    if (Clock::now() < *signalDue) break;
+    kill(child, send.Signal);
+    signalDue.reset();
     ++run.SignalsSent;
   }
 }
@@ -108,7 +115,8 @@ TerminalRun RunInTerminal(const TerminalRunOptions& options) {
     ExecuteChild(options.Program, options.Arguments, environment, options.WorkingDirectory);
 
   std::optional<Clock::time_point> keyDue;
-  ActOnScreen(emulator, options, child, run, keyDue);
+  std::optional<Clock::time_point> signalDue;
+  ActOnScreen(emulator, options, child, run, keyDue, signalDue);
   char buffer[16384];
   const auto deadline = Clock::now() + std::chrono::milliseconds(options.TimeoutMilliseconds);
   bool timedOut = false;
@@ -122,7 +130,7 @@ TerminalRun RunInTerminal(const TerminalRunOptions& options) {
     };
     const int polled = poll(&ready, 1, 20);
     if (polled <= 0) {
-      ActOnScreen(emulator, options, child, run, keyDue);
+      ActOnScreen(emulator, options, child, run, keyDue, signalDue);
       continue;
     }
     const ssize_t got = read(emulator.Master, buffer, sizeof buffer);
@@ -130,7 +138,7 @@ TerminalRun RunInTerminal(const TerminalRunOptions& options) {
     if (got <= 0) break;  // EIO: the program and everything it started closed the terminal
     run.Raw.append(buffer, static_cast<std::size_t>(got));
     Replay(emulator.Screen, std::string_view(buffer, static_cast<std::size_t>(got)));
-    ActOnScreen(emulator, options, child, run, keyDue);
+    ActOnScreen(emulator, options, child, run, keyDue, signalDue);
   }
   run.End = AwaitChild(child, timedOut ? 0 : options.TimeoutMilliseconds);
   run.End.TimedOut = run.End.TimedOut || timedOut;

@@ -18,10 +18,12 @@ struct KeyPress {
   int DelayMilliseconds = 700;
 };
 
-// A signal sent to the program once the text is on the screen (an empty text: at once).
+// A signal sent to the program a while after the text is on the screen (an empty text: after
+// the start).
 struct SignalSend {
   std::string WhenText;
   int Signal = 0;
+  int DelayMilliseconds = 0;
 };
 
 struct TerminalRunOptions {
