@@ -121,14 +121,15 @@ TEST(ConsoleUnderStress, APipeWhoseReaderLeavesEarlyLosesNothingOfTheReport) {
 }
 
 #ifdef TOLREP_FAULTS_LIBRARY
-// SIGTERM or SIGHUP while the scan is under way. The fifth read of the log is held back (for
+// An end signal (SIGTERM, SIGHUP and the others that end a process) while the scan is under way. The fifth read of the log is held back (for
 // up to 30 seconds, until a signal comes), so the run is certainly still going when the signal
 // is sent: the program ends by that signal, with the report holding the whole lines written
 // so far and the terminal restored.
 TEST(ConsoleUnderStress, EndSignalsMidRunRestoreTheTerminalAndKeepTheReportWritten) {
   const BigLog log;
   const std::string head = testing::FirstReportLines(log.Clean, testing::ReportHeadLines);
-  for (const int signal : {SIGTERM, SIGHUP}) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                           SIGXCPU}) {
     SCOPED_TRACE(strsignal(signal));
     TerminalRunOptions options;
     options.Arguments = {"CALLS.USE", "REPORT.TXT"};
