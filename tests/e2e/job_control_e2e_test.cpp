@@ -109,8 +109,7 @@ TEST(JobControl, CtrlZAndFgEndWithTheScreenOfARunNeverStopped) {
   const std::string beforeStop = run.Raw.substr(0, stopped);
   EXPECT_GT(LastSent(beforeStop, "\x1b[?25h"), LastSent(beforeStop, "\x1b[?25l"))
       << "the cursor was hidden while stopped";
-  EXPECT_GT(LastSent(beforeStop, "\x1b[0m"), LastSent(beforeStop, "\x1b[0;"))
-      << "colours left set";
+  EXPECT_GT(LastSent(beforeStop, "\x1b[0m"), LastSent(beforeStop, "\x1b[0;")) << "colours left set";
   const std::string afterStop = run.Raw.substr(stopped);
   EXPECT_NE(afterStop.find("\x1b[2J"), std::string::npos) << "not drawn again after fg";
 
@@ -169,6 +168,7 @@ TEST(JobControl, AFailingRunInTheBackgroundStopsAtTheKeyWaitWithTheCursorShown) 
                        "  sleep 0.05\n"
                        "done\n"
                        "echo \"[1]+  Stopped (state $state)\"\n"
+                       "sleep 0.5\n"  // so that the text is on the screen a while before fg
                        "fg >/dev/null\n",
                        "bash",
                        TOLREP_BINARY,
