@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "analysis/log_reader.h"
-#include "faults/generated_log.h"
 #include "support/failure_report.h"
 #include "support/file_fixtures.h"
 #include "support/fixed_clock.h"
+#include "support/generated_log.h"
 #include "support/piped_run.h"
 #include "support/terminal_harness.h"
 

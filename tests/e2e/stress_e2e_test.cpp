@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "faults/generated_log.h"
 #include "support/child_process.h"
 #include "support/file_fixtures.h"
 #include "support/fixed_clock.h"
+#include "support/generated_log.h"
 #include "support/piped_run.h"
 #include "support/terminal_harness.h"
 
