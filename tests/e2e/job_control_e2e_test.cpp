@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "faults/generated_log.h"
 #include "support/file_fixtures.h"
 #include "support/fixed_clock.h"
+#include "support/generated_log.h"
 #include "support/terminal_harness.h"
 
 namespace tolrep {
