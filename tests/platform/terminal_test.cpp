@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -223,7 +222,7 @@ TEST(TerminalSignals, FinishBySignalEndsAsIfUncaught) {
 TEST(TerminalKeyWait, ReadsOneFreshKeyInRawModeAndRestoresSettings) {
   int master = -1;
   int slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  ASSERT_TRUE(OpenBarePseudoTerminal(master, slave));
   const ChildEnd end = InChild(
       [master] {
         struct termios before;
@@ -255,7 +254,7 @@ TEST(TerminalKeyWait, ReadsOneFreshKeyInRawModeAndRestoresSettings) {
 TEST(TerminalKeyWait, AnEndSignalCutsTheWaitShort) {
   int master = -1;
   int slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  ASSERT_TRUE(OpenBarePseudoTerminal(master, slave));
   const ChildEnd end = InChild(
       [] {
         WatchEndSignals();

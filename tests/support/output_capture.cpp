@@ -43,6 +43,11 @@ std::size_t CollectedSize(PtyCapture& capture) {
 
 }  // namespace
 
+bool OpenBarePseudoTerminal(int& master, int& slave) {
+  testing::NotePseudoTerminal();
+  return openpty(&master, &slave, nullptr, nullptr, nullptr) == 0;
+}
+
 bool OpenPtyCapture(PtyCapture& capture, int rows, int columns) {
   testing::NotePseudoTerminal();
   struct winsize size {};

@@ -15,6 +15,9 @@ struct PtyCapture {
   std::string Bytes;
 };
 
+// A pseudo-terminal in the system's default settings and with nobody reading it, for a test
+// that plays the person at the terminal itself. False when none can be opened.
+bool OpenBarePseudoTerminal(int& master, int& slave);
 // Opens a raw pseudo-terminal of the size and starts collecting its output.
 bool OpenPtyCapture(PtyCapture& capture, int rows, int columns);
 // Changes the size the terminal reports.
