@@ -124,12 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   words.push_back(word);
-  std::vector<const char*> argv;
-  for (const std::string& w : words) argv.push_back(w.c_str());
-  argv.push_back(nullptr);
-
   RunValues run;
-  FormCommandTail(static_cast<int>(words.size()), argv.data(), run);
+  FormCommandTail(std::vector<std::string>(words.begin() + 1, words.end()), run);
 
   // The tail keeps every argument byte and blank but the leading blanks, and forming it from
   // itself changes nothing.

@@ -1,5 +1,6 @@
+#include "platform/arguments.h"
 #include "run/run_program.h"
 
 int main(int argc, char** argv) {
-  return tolrep::RunProgram(argc, argv);
+  return tolrep::RunProgram(tolrep::ProgramArguments(argc, argv));
 }

@@ -30,11 +30,11 @@ void ShowClosingLine(Console& console, const RunValues& run) {
 }
 
 // The normal sequence, up to the closing line.
-void RunSequence(int argc, const char* const* argv, RunValues& run, Console& console,
+void RunSequence(const std::vector<std::string>& arguments, RunValues& run, Console& console,
                  LogChannel& log, ReportChannel& report) {
   ClearConsole(console);
   ShowBanner(console);
-  FormCommandTail(argc, argv, run);
+  FormCommandTail(arguments, run);
   if (run.CommandTail.empty()) ShowUsage(console);
   OpenFiles(run, console, log, report);
   ScanLog(run, console, log, report);
@@ -64,17 +64,17 @@ void EndThroughFailure(const RunFailure& failure, const TerminalFacts& facts, Co
 
 }  // namespace
 
-void FormCommandTail(int argc, const char* const* argv, RunValues& run) {
+void FormCommandTail(const std::vector<std::string>& arguments, RunValues& run) {
   std::string joined;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) joined += ' ';
-    joined += argv[i];
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (i > 0) joined += ' ';
+    joined += arguments[i];
   }
   const auto first = joined.find_first_not_of(' ');
   run.CommandTail = first == std::string::npos ? std::string() : joined.substr(first);
 }
 
-int RunProgram(int argc, const char* const* argv) {
+int RunProgram(const std::vector<std::string>& arguments) {
   OpenStandardDescriptors();
   IgnoreBreakKeys();
   WatchEndSignals();
@@ -88,7 +88,7 @@ int RunProgram(int argc, const char* const* argv) {
   int status = 0;
   int endSignal = 0;
   try {
-    RunSequence(argc, argv, run, console, log, report);
+    RunSequence(arguments, run, console, log, report);
   } catch (const EarlyEnd&) {
   } catch (const SignalEnd& end) {
     endSignal = end.Signal;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "run/run_values.h"
@@ -12,20 +13,20 @@ namespace {
 
 TEST(FormCommandTail, JoinsArgumentsAndUpperCasesOnlyTheShownTail) {
   struct Case {
-    std::vector<const char*> argv;
+    std::vector<std::string> arguments;
     const char *commandTail, *typedTail;
   };
   const Case cases[] = {
-      {{"tolrep"}, "", ""},
-      {{"tolrep", "  ", " "}, "", ""},
-      {{"tolrep", "telix.use", "report.exe"}, "TELIX.USE REPORT.EXE", "telix.use report.exe"},
-      {{"tolrep", "  log1", "out1", "xtra  "}, "LOG1 OUT1 XTRA  ", "log1 out1 xtra  "},
-      {{"tolrep", "caf\xe9.use", "o"}, "CAF\xe9.USE O", "caf\xe9.use o"},
+      {{}, "", ""},
+      {{"  ", " "}, "", ""},
+      {{"telix.use", "report.exe"}, "TELIX.USE REPORT.EXE", "telix.use report.exe"},
+      {{"  log1", "out1", "xtra  "}, "LOG1 OUT1 XTRA  ", "log1 out1 xtra  "},
+      {{"caf\xe9.use", "o"}, "CAF\xe9.USE O", "caf\xe9.use o"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typedTail);
     RunValues run;
-    FormCommandTail(static_cast<int>(c.argv.size()), c.argv.data(), run);
+    FormCommandTail(c.arguments, run);
     EXPECT_EQ(run.CommandTail, c.typedTail);
     EXPECT_EQ(UpperCased(run.CommandTail), c.commandTail);
   }
