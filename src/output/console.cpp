@@ -3,8 +3,10 @@
 #include <string>
 
 #include "ending/run_end.h"
+#include "output/cell_drawing.h"
 #include "output/integer_item.h"
 #include "output/vt_drawing.h"
+#include "platform/console_cells.h"
 #include "platform/terminal.h"
 
 namespace tolrep {
@@ -20,8 +22,12 @@ constexpr const char* HideCursor = "\x1b[?25l";
 // is hidden again and everything is drawn anew.
 void DrawModel(Console& console) {
   if (TerminalResumed()) {
-    console.Pending += HideCursor;
+    if (!console.DrawsCells) console.Pending += HideCursor;
     console.Picture.Known = false;
+  }
+  if (console.DrawsCells) {
+    DrawModelCells(console);
+    return;
   }
   const TerminalSize size = QueryTerminalSize(console.Fd);
   DrawChangedCells(console.Picture, console.Model, size.Rows, size.Columns, console.Pending);
@@ -96,8 +102,13 @@ void StartConsole(Console& console, ConsoleMode mode) {
   console.PlainColumn = 1;
   if (console.Mode.Smart) {
     HoldTerminal(console.Fd);
-    console.Pending += HideCursor;
-    FlushConsole(console);
+    console.DrawsCells = !PrepareVtConsole(console.Fd);
+    if (console.DrawsCells) {
+      PlaceCellCursor(console, false);
+    } else {
+      console.Pending += HideCursor;
+      FlushConsole(console);
+    }
   }
 }
 
@@ -141,6 +152,10 @@ void PrintLineEnd(Console& console) {
 void ClearConsole(Console& console) {
   ClearScreen(console.Model);
   if (!console.Mode.Smart) return;
+  if (console.DrawsCells) {
+    console.Picture.Known = false;
+    return;
+  }
   const TerminalSize size = QueryTerminalSize(console.Fd);
   ClearTerminal(console.Picture, size.Rows, size.Columns, console.Pending);
 }
@@ -157,7 +172,10 @@ void DrawConsole(Console& console) {
 }
 
 void RestoreConsole(Console& console) {
-  if (console.Mode.Smart && !console.Broken) {
+  if (console.Mode.Smart && !console.Broken && console.DrawsCells) {
+    DrawModel(console);
+    PlaceCellCursor(console, true);
+  } else if (console.Mode.Smart && !console.Broken) {
     DrawModel(console);
     console.Pending += "\x1b[0m";
     PlaceTerminalCursor(console.Picture, console.Model, console.Pending);

@@ -26,6 +26,7 @@ struct Console {
   std::int64_t LastDrawTicks = 0;
   unsigned RefreshCalls = 0;  // RefreshConsole calls, so the clock is read only now and then
   bool Broken = false;        // standard output refused a write; the run goes on without it
+  bool DrawsCells = false;    // Smart on a console that takes cells, not VT sequences
 };
 
 // Takes the console into use in the given mode; on a terminal the cursor is hidden and the
