@@ -1,7 +1,7 @@
 # The program's sources, folder by folder: this list is the table of contents of src/.
 # Included by the main build and by fuzz/, so both compile the same files.
-# TOLREP_PLATFORM names the folder under platform/ that the build takes (posix today); every
-# system's folder implements the same headers in platform/.
+# TOLREP_PLATFORM names the folder under platform/ that the build takes (windows when building
+# for Windows, else posix); every system's folder implements the same headers in platform/.
 
 set(TOLREP_RUN_SOURCES
   run/banner.cpp
@@ -26,6 +26,7 @@ set(TOLREP_TEXT_SOURCES
   text/value_of.cpp)
 
 set(TOLREP_OUTPUT_SOURCES
+  output/cell_drawing.cpp
   output/console.cpp
   output/cp437.cpp
   output/integer_item.cpp
@@ -36,15 +37,31 @@ set(TOLREP_OUTPUT_SOURCES
   output/vt_drawing.cpp)
 
 if(NOT DEFINED TOLREP_PLATFORM)
-  set(TOLREP_PLATFORM posix)
+  if(WIN32)
+    set(TOLREP_PLATFORM windows)
+  else()
+    set(TOLREP_PLATFORM posix)
+  endif()
 endif()
 set(TOLREP_PLATFORM_SOURCES_posix
+  platform/posix/arguments.cpp
   platform/posix/clock.cpp
+  platform/posix/console_cells.cpp
   platform/posix/dos_names.cpp
   platform/posix/file_errors.cpp
   platform/posix/files.cpp
   platform/posix/terminal.cpp
   platform/posix/terminal_hold.cpp)
+set(TOLREP_PLATFORM_SOURCES_windows
+  platform/windows/arguments.cpp
+  platform/windows/clock.cpp
+  platform/windows/console_cells.cpp
+  platform/windows/dos_names.cpp
+  platform/windows/file_errors.cpp
+  platform/windows/files.cpp
+  platform/windows/handles.cpp
+  platform/windows/terminal.cpp
+  platform/windows/wide_text.cpp)
 set(TOLREP_PLATFORM_SOURCES ${TOLREP_PLATFORM_SOURCES_${TOLREP_PLATFORM}})
 if(NOT TOLREP_PLATFORM_SOURCES)
   message(FATAL_ERROR "No platform folder src/platform/${TOLREP_PLATFORM}")

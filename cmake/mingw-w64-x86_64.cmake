@@ -1,0 +1,17 @@
+# Cross-building the Windows console program with Debian's mingw-w64 (posix thread model).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(TOLREP_MINGW_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${TOLREP_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TOLREP_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${TOLREP_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${TOLREP_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Tests of the cross-built programs run under wine.
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)

@@ -1,0 +1,117 @@
+// What counts as an ordinary visible file on Windows, real drives, and the system's wildcards.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "platform/dos_names.h"
+#include "platform/windows/wide_text.h"
+#include "temp_folder.h"
+
+namespace tolrep {
+namespace {
+
+using testing::TempFolder;
+using testing::WriteFileBytesAt;
+
+void SetAttributes(const std::string& path, DWORD attributes) {
+  ASSERT_TRUE(SetFileAttributesW(WideName(path).c_str(), attributes));
+}
+
+// A folder with an ordinary LOG.USE, a hidden and a system file, and a folder SUB.
+struct NameFolder {
+  NameFolder() {
+    WriteFileBytesAt(Dir / "LOG.USE", "x");
+    WriteFileBytesAt(Dir / "HIDDEN.USE", "x");
+    WriteFileBytesAt(Dir / "SYSTEM.USE", "x");
+    SetAttributes(Dir / "HIDDEN.USE", FILE_ATTRIBUTE_HIDDEN);
+    SetAttributes(Dir / "SYSTEM.USE", FILE_ATTRIBUTE_SYSTEM);
+    CreateDirectoryW(WideName(Dir / "SUB").c_str(), nullptr);
+  }
+  TempFolder Dir;
+};
+
+TEST(WindowsLookUpFile, OnlyOrdinaryVisibleDiskFilesCount) {
+  NameFolder folder;
+  const TempFolder& dir = folder.Dir;
+  struct Case {
+    std::string path;
+    FileLookup expected;
+  };
+  const Case cases[] = {
+      {dir / "LOG.USE", FileLookup::OrdinaryFile},
+      {dir / "log.use", FileLookup::OrdinaryFile},  // the file system ignores case
+      {dir / "SUB\\..\\LOG.USE", FileLookup::OrdinaryFile},
+      {dir.Path + "/LOG.USE", FileLookup::OrdinaryFile},
+      {dir / "HIDDEN.USE", FileLookup::Missing},
+      {dir / "SYSTEM.USE", FileLookup::Missing},
+      {dir / "SUB", FileLookup::Missing},
+      {dir / "NONE.USE", FileLookup::Missing},
+      {dir / "NOSUCH\\LOG.USE", FileLookup::Missing},
+      {"NUL", FileLookup::Missing},
+      {"nul", FileLookup::Missing},
+      {"CON", FileLookup::Missing},
+      {"AUX", FileLookup::Missing},
+      {"aux.txt", FileLookup::Missing},
+      {"PRN", FileLookup::Missing},
+      {"COM1", FileLookup::Missing},
+      {"LPT1", FileLookup::Missing},
+      {dir / "nul", FileLookup::Missing},
+      {"", FileLookup::Missing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(LookUpFile(c.path), c.expected);
+  }
+}
+
+TEST(WindowsLookUpFile, ANameLongerThanTheSystemAllowsIsTooLong) {
+  EXPECT_EQ(LookUpFile(std::string(300, 'A')), FileLookup::NameTooLong);
+  EXPECT_EQ(LookUpFile("SUB\\" + std::string(256, 'A')), FileLookup::NameTooLong);
+  EXPECT_EQ(LookUpFile(std::string(255, 'A')), FileLookup::Missing);
+}
+
+TEST(WindowsDrives, OnlyADriveThatDoesNotExistIsRefused) {
+  const DWORD drives = GetLogicalDrives();
+  char missing = 0;
+  for (char letter = 'Z'; letter >= 'D' && missing == 0; --letter) {
+    if ((drives & (1u << (letter - 'A'))) == 0) missing = letter;
+  }
+  ASSERT_NE(missing, 0) << "every drive letter is in use";
+  char present = 0;
+  for (char letter = 'A'; letter <= 'Z' && present == 0; ++letter) {
+    if ((drives & (1u << (letter - 'A'))) != 0) present = letter;
+  }
+  ASSERT_NE(present, 0);
+  EXPECT_TRUE(HasDriveDesignator(std::string(1, missing) + ":\\LOG.USE"));
+  EXPECT_TRUE(HasDriveDesignator(std::string(1, static_cast<char>(missing + 32)) + ":LOG.USE"));
+  EXPECT_FALSE(HasDriveDesignator(std::string(1, present) + ":\\LOG.USE"));
+  EXPECT_FALSE(HasDriveDesignator("LOG.USE"));
+  // The colon of a drive is no bad character, whether the drive exists or not.
+  EXPECT_FALSE(HasBadNameCharacter(std::string(1, missing) + ":\\LOG.USE"));
+  EXPECT_TRUE(HasBadNameCharacter("LOG:USE"));
+}
+
+TEST(WindowsPatternMatchesFile, TheSystemsMatchingFindsOrdinaryFilesOnly) {
+  NameFolder folder;
+  const TempFolder& dir = folder.Dir;
+  struct Case {
+    std::string pattern;
+    bool matches;
+  };
+  const Case cases[] = {
+      {dir / "*.USE", true},     {dir / "L?G.*", true},      {dir / "log.u*", true},
+      {dir / "HIDDEN.*", false}, {dir / "SYSTEM.*", false},  {dir / "SU?", false},
+      {dir / "*.TXT", false},    {dir / "NOSUCH\\*", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(PatternMatchesFile(c.pattern), c.matches);
+  }
+}
+
+TEST(WindowsNames, BackslashesStayAndCaseNeedsNoSecondSpelling) {
+  EXPECT_EQ(PosixPath("C:\\TELIX\\telix.use"), "C:\\TELIX\\telix.use");
+  EXPECT_EQ(LogSpellings("sub\\telix.use"), std::vector<std::string>{"sub\\telix.use"});
+}
+
+}  // namespace
+}  // namespace tolrep
