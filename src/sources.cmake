@@ -61,6 +61,7 @@ set(TOLREP_PLATFORM_SOURCES_windows
   platform/windows/files.cpp
   platform/windows/handles.cpp
   platform/windows/terminal.cpp
+  platform/windows/terminal_hold.cpp
   platform/windows/wide_text.cpp)
 set(TOLREP_PLATFORM_SOURCES ${TOLREP_PLATFORM_SOURCES_${TOLREP_PLATFORM}})
 if(NOT TOLREP_PLATFORM_SOURCES)

@@ -81,10 +81,10 @@ TEST(WindowsDrives, OnlyADriveThatDoesNotExistIsRefused) {
     if ((drives & (1u << (letter - 'A'))) != 0) present = letter;
   }
   ASSERT_NE(present, 0);
-  EXPECT_TRUE(HasDriveDesignator(std::string(1, missing) + ":\\LOG.USE"));
-  EXPECT_TRUE(HasDriveDesignator(std::string(1, static_cast<char>(missing + 32)) + ":LOG.USE"));
-  EXPECT_FALSE(HasDriveDesignator(std::string(1, present) + ":\\LOG.USE"));
-  EXPECT_FALSE(HasDriveDesignator("LOG.USE"));
+  EXPECT_TRUE(NamesMissingDrive(std::string(1, missing) + ":\\LOG.USE"));
+  EXPECT_TRUE(NamesMissingDrive(std::string(1, static_cast<char>(missing + 32)) + ":LOG.USE"));
+  EXPECT_FALSE(NamesMissingDrive(std::string(1, present) + ":\\LOG.USE"));
+  EXPECT_FALSE(NamesMissingDrive("LOG.USE"));
   // The colon of a drive is no bad character, whether the drive exists or not.
   EXPECT_FALSE(HasBadNameCharacter(std::string(1, missing) + ":\\LOG.USE"));
   EXPECT_TRUE(HasBadNameCharacter("LOG:USE"));
@@ -108,9 +108,9 @@ TEST(WindowsPatternMatchesFile, TheSystemsMatchingFindsOrdinaryFilesOnly) {
   }
 }
 
-TEST(WindowsNames, BackslashesStayAndCaseNeedsNoSecondSpelling) {
-  EXPECT_EQ(PosixPath("C:\\TELIX\\telix.use"), "C:\\TELIX\\telix.use");
-  EXPECT_EQ(LogSpellings("sub\\telix.use"), std::vector<std::string>{"sub\\telix.use"});
+TEST(WindowsNames, APathHoldsTheNameInUtf16AndNeedsNoOtherCase) {
+  EXPECT_EQ(PathOfName("C:\\TELIX\\caf\x82.use").native(), L"C:\\TELIX\\caf\u00e9.use");
+  EXPECT_EQ(FindNameInAnyCase(L"sub\\telix.use").native(), L"sub\\telix.use");
 }
 
 }  // namespace

@@ -46,8 +46,8 @@ TEST(WindowsErrorMessages, OpeningReadingAndWriting) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "call " << c.call << ", error " << c.error);
     const int error = static_cast<int>(c.error);
-    const std::string_view message = c.call == Log      ? OpenErrorMessage(error, false)
-                                     : c.call == Report ? OpenErrorMessage(error, true)
+    const std::string_view message = c.call == Log      ? LogOpenErrorMessage(error, false)
+                                     : c.call == Report ? ReportOpenErrorMessage(error)
                                      : c.call == Read   ? ReadErrorMessage(error)
                                                         : WriteErrorMessage(error);
     EXPECT_EQ(message, c.message);

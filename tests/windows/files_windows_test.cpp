@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "ending/run_end.h"
 #include "platform/files.h"
 #include "platform/windows/wide_text.h"
 #include "temp_folder.h"
-#include "text/run_end.h"
 
 namespace tolrep {
 namespace {
@@ -30,7 +30,7 @@ TEST(WindowsFiles, BytesGoThroughUnchanged) {
   const std::string bytes =
       "A\r\nB\nC\r\r\n\x1a"
       "D";
-  int report = CreateFileForWriting(dir / "OUT.TXT");
+  int report = CreateFileForWriting(dir / "OUT.TXT", -1);
   WriteFileBytes(report, bytes.data(), bytes.size());
   CloseWrittenFile(report);
   EXPECT_EQ(report, -1);
@@ -44,36 +44,46 @@ TEST(WindowsFiles, BytesGoThroughUnchanged) {
   EXPECT_EQ(read, bytes);
 }
 
-TEST(WindowsFiles, TheSameFileByAnotherNameIsRecognised) {
+TEST(WindowsFiles, TheLogByAnotherNameIsRefusedAsTheReportAndKept) {
   TempFolder dir;
   WriteFileBytesAt(dir / "LOG.USE", "log");
   WriteFileBytesAt(dir / "OTHER.USE", "other");
   CreateDirectoryW(WideName(dir / "SUB").c_str(), nullptr);
   const bool linked = CreateHardLinkW(WideName(dir / "LINK.USE").c_str(),
                                       WideName(dir / "LOG.USE").c_str(), nullptr) != 0;
+  EXPECT_TRUE(linked) << "hard links could not be made here";
   int log = OpenFileForReading(dir / "LOG.USE");
   struct Case {
     std::string path;
-    bool same;
+    const char* failure;
   };
   const Case cases[] = {
-      {dir / "LOG.USE", true},       {dir / "log.use", true},    {dir / "SUB\\..\\LOG.USE", true},
-      {dir.Path + "/Log.Use", true}, {dir / "OTHER.USE", false}, {dir / "NONE.USE", false},
+      {dir / "LOG.USE", "File already open"},
+      {dir / "log.use", "File already open"},
+      {dir / "SUB\\..\\LOG.USE", "File already open"},
+      {dir.Path + "/Log.Use", "File already open"},
+      {dir / "LINK.USE", linked ? "File already open" : ""},
+      {dir / "OTHER.USE", ""},
+      {dir / "NONE.USE", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(NamesOpenFile(c.path, log), c.same);
-  }
-  if (linked) {
-    EXPECT_TRUE(NamesOpenFile(dir / "LINK.USE", log));
+    EXPECT_EQ(FailureOf([&] {
+                int fd = CreateFileForWriting(c.path, log);
+                CloseFile(fd);
+              }),
+              c.failure);
+    EXPECT_EQ(ReadFileBytesAt(dir / "LOG.USE"), "log");
   }
   CloseFile(log);
-  EXPECT_TRUE(linked) << "hard links could not be made here";
+  EXPECT_EQ(ReadFileBytesAt(dir / "OTHER.USE"), "") << "another file is emptied";
 }
 
 TEST(WindowsFiles, OpeningFailsWithTheDosMessages) {
   TempFolder dir;
   CreateDirectoryW(WideName(dir / "SUB").c_str(), nullptr);
+  WriteFileBytesAt(dir / "READONLY.TXT", "kept");
+  SetFileAttributesW(WideName(dir / "READONLY.TXT").c_str(), FILE_ATTRIBUTE_READONLY);
   struct Case {
     std::string path;
     bool forWriting;
@@ -84,17 +94,21 @@ TEST(WindowsFiles, OpeningFailsWithTheDosMessages) {
       {dir / "NOSUCH\\LOG.USE", false, "Path not found"},
       {dir / "NOSUCH\\OUT.TXT", true, "Path not found"},
       {dir / "SUB", true, "Path/File access error"},
+      {dir / "READONLY.TXT", true, "Path/File access error"},
       {dir / std::string(256, 'L'), false, "Bad file name"},
       {dir / std::string(256, 'R'), true, "Bad file name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(FailureOf([&] {
-                int fd = c.forWriting ? CreateFileForWriting(c.path) : OpenFileForReading(c.path);
+                int fd =
+                    c.forWriting ? CreateFileForWriting(c.path, -1) : OpenFileForReading(c.path);
                 CloseFile(fd);
               }),
               c.message);
   }
+  SetFileAttributesW(WideName(dir / "READONLY.TXT").c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(ReadFileBytesAt(dir / "READONLY.TXT"), "kept");
 }
 
 TEST(WindowsFiles, AReportHeldOpenByAnotherProgramIsPermissionDenied) {
@@ -110,7 +124,7 @@ TEST(WindowsFiles, AReportHeldOpenByAnotherProgramIsPermissionDenied) {
                     share, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     EXPECT_EQ(FailureOf([&] {
-                int fd = CreateFileForWriting(dir / "OUT.TXT");
+                int fd = CreateFileForWriting(dir / "OUT.TXT", -1);
                 CloseFile(fd);
               }),
               "Permission denied");

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/windows/console_settings.h"
 #include "platform/windows/handles.h"
 #include "text/cp437_code_points.h"
 
@@ -11,9 +12,10 @@ namespace tolrep {
 
 namespace {
 
-// What PrepareVtConsole found, so ReleaseConsole can put it back.
+// What PrepareVtConsole found, so it can be put back.
 struct SavedConsole {
   bool Known = false;
+  HANDLE Console = nullptr;
   DWORD Mode = 0;
   UINT OutputCodePage = 0;
   CONSOLE_CURSOR_INFO Cursor{};
@@ -56,6 +58,7 @@ bool PrepareVtConsole(int fd) {
     if (!GetConsoleMode(console, &Saved.Mode)) return true;  // not a console: bytes pass on
     Saved.OutputCodePage = GetConsoleOutputCP();
     GetConsoleCursorInfo(console, &Saved.Cursor);
+    Saved.Console = console;
     Saved.Known = true;
   }
   const DWORD vt = Saved.Mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
@@ -67,9 +70,9 @@ bool PrepareVtConsole(int fd) {
   return false;
 }
 
-void ReleaseConsole(int fd) {
+void PutConsoleSettingsBack() {
   if (!Saved.Known) return;
-  const HANDLE console = HandleOf(fd);
+  const HANDLE console = Saved.Console;
   SetConsoleMode(console, Saved.Mode);
   SetConsoleOutputCP(Saved.OutputCodePage);
   CONSOLE_CURSOR_INFO cursor = Saved.Cursor;

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
+#include "ending/run_end.h"
 #include "platform/windows/handles.h"
 #include "platform/windows/wide_text.h"
-#include "text/run_end.h"
 
 namespace tolrep {
 
@@ -14,11 +14,10 @@ int LastError() {
   return static_cast<int>(GetLastError());
 }
 
-// The wide path of a name, refusing one longer than the system takes.
-std::wstring WidePath(const std::string& path) {
-  std::wstring wide = WideName(path);
-  if (IsTooLongForWindows(wide)) FailRun("Bad file name");
-  return wide;
+// The path as Windows takes it, refusing one longer than the system takes.
+const wchar_t* WindowsPath(const std::filesystem::path& path) {
+  if (IsTooLongForWindows(path.native())) FailRun("Bad file name");
+  return path.c_str();
 }
 
 // A number for a freshly opened handle; no number free is "Too many files".
@@ -26,6 +25,41 @@ int Numbered(HANDLE handle) {
   const int fd = NumberHandle(handle);
   if (fd < 0) FailRun("Too many files");
   return fd;
+}
+
+// The volume's serial number and the file's index name a file whatever the spelling, the
+// "..", the case or the hard link that reached it.
+bool SameFile(HANDLE a, HANDLE b) {
+  BY_HANDLE_FILE_INFORMATION first{};
+  BY_HANDLE_FILE_INFORMATION second{};
+  return GetFileType(a) == FILE_TYPE_DISK && GetFileType(b) == FILE_TYPE_DISK &&
+         GetFileInformationByHandle(a, &first) && GetFileInformationByHandle(b, &second) &&
+         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
+}
+
+// True when the file at path (if any) is the file open as handle.
+bool NamesFileOf(const std::filesystem::path& path, HANDLE handle) {
+  const HANDLE named =
+      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  const bool same = SameFile(named, handle);
+  CloseHandle(named);
+  return same;
+}
+
+// The checks on the open report before it is emptied; fails the run (the handle closed).
+void TakeOpenReport(HANDLE report, int logFd) {
+  std::string_view refusal;
+  if (logFd >= 0 && SameFile(report, HandleOf(logFd))) refusal = "File already open";
+  if (SameFile(report, HandleOf(StandardOutputFd))) refusal = "File already open";
+  if (GetFileType(report) == FILE_TYPE_DISK && !SetEndOfFile(report))
+    refusal = WriteErrorMessage(LastError());
+  if (refusal.empty()) return;
+  CloseHandle(report);
+  FailRun(refusal);
 }
 
 }  // namespace
@@ -56,18 +90,25 @@ void WriteFileBytes(int fd, const char* data, std::size_t size) {
 void CloseFile(int& fd) {
   if (fd < 0) return;
   // The standard handles belong to whoever started the program.
-  if (fd > 2) CloseHandle(HandleOf(fd));
+  if (fd > StandardErrorFd) CloseHandle(HandleOf(fd));
   ForgetHandle(fd);
   fd = -1;
 }
 
 void CloseWrittenFile(int& fd) {
   if (fd < 0) return;
-  const BOOL closed = fd > 2 ? CloseHandle(HandleOf(fd)) : TRUE;
-  const int error = LastError();
+  const HANDLE handle = HandleOf(fd);
+  // The bytes reach the disk before the run says it is done; devices such as NUL have
+  // nothing to flush.
+  bool kept = GetFileType(handle) != FILE_TYPE_DISK || FlushFileBuffers(handle);
+  int error = kept ? 0 : LastError();
+  if (fd > StandardErrorFd && !CloseHandle(handle) && kept) {
+    kept = false;
+    error = LastError();
+  }
   ForgetHandle(fd);
   fd = -1;
-  if (!closed) FailRun(WriteErrorMessage(error));
+  if (!kept) FailRun(WriteErrorMessage(error));
 }
 
 void OpenStandardDescriptors() {
@@ -84,42 +125,39 @@ void OpenStandardDescriptors() {
   }
 }
 
-int OpenFileForReading(const std::string& path) {
+bool WritesToFileOf(int output, int fd) {
+  return SameFile(HandleOf(output), HandleOf(fd));
+}
+
+int OpenFileForReading(const std::filesystem::path& path) {
   // Others may go on reading and writing the log (the communications program appends to it).
   const HANDLE handle =
-      CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+      CreateFileW(WindowsPath(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) FailRun(OpenErrorMessage(LastError(), false));
+  if (handle == INVALID_HANDLE_VALUE) FailRun(LogOpenErrorMessage(LastError(), false));
   if (GetFileType(handle) != FILE_TYPE_DISK) {
     CloseHandle(handle);
-    FailRun("Device unavailable");
+    FailRun("File not found");
   }
   return Numbered(handle);
 }
 
-int CreateFileForWriting(const std::string& path) {
-  // Others may read the report while it is written, but nobody else may write it.
-  const HANDLE handle = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) FailRun(OpenErrorMessage(LastError(), true));
+int CreateFileForWriting(const std::filesystem::path& path, int logFd) {
+  const wchar_t* const name = WindowsPath(path);
+  // By name first, so that a log this user may not write is still "File already open".
+  if (logFd >= 0 && NamesFileOf(path, HandleOf(logFd))) FailRun("File already open");
+  // The read-only attribute binds whoever runs (under wine it would not bind the superuser).
+  const DWORD attributes = GetFileAttributesW(name);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    FailRun("Path/File access error");
+  // Not emptied on open: that waits for the checks on the open handle. Others may read the
+  // report meanwhile, but no other program may write it while this run does (the share mode
+  // is the lock), and one that has it open for writing makes the open fail.
+  const HANDLE handle = CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) FailRun(ReportOpenErrorMessage(LastError()));
+  TakeOpenReport(handle, logFd);
   return Numbered(handle);
-}
-
-bool NamesOpenFile(const std::string& path, int fd) {
-  // The volume's serial number and the file's index name a file whatever the spelling, the
-  // "..", the case or the hard link that reached it.
-  const HANDLE named =
-      CreateFileW(WideName(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (named == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION namedFacts{};
-  BY_HANDLE_FILE_INFORMATION openFacts{};
-  const bool known = GetFileInformationByHandle(named, &namedFacts) &&
-                     GetFileInformationByHandle(HandleOf(fd), &openFacts);
-  CloseHandle(named);
-  return known && namedFacts.dwVolumeSerialNumber == openFacts.dwVolumeSerialNumber &&
-         namedFacts.nFileIndexHigh == openFacts.nFileIndexHigh &&
-         namedFacts.nFileIndexLow == openFacts.nFileIndexLow;
 }
 
 }  // namespace tolrep
