@@ -139,9 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!joined.ends_with(tail) ||
       joined.substr(0, joined.size() - tail.size()).find_first_not_of(' ') != std::string::npos)
     Fault("the tail lost more than its leading blanks", joined);
-  const char* again[] = {"TOLREP", tail.c_str(), nullptr};
   RunValues twice;
-  FormCommandTail(2, again, twice);
+  FormCommandTail({tail}, twice);
   if (twice.CommandTail != tail) Fault("the tail of the tail differs", tail);
 
   for (std::size_t i = 1; i < words.size(); ++i) CheckName(words[i]);
