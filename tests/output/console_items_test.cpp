@@ -1,26 +1,15 @@
 // Print items on the console as the screen model records them (on a terminal, so the fit rule
 // and column stops follow the cursor).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "ending/run_end.h"
 #include "output/console.h"
-#include "support/memory_file.h"
+#include "support/captured_console.h"
 
 namespace tolrep {
 namespace {
-
-struct TerminalConsole {
-  Console Value;
-  TerminalConsole() {
-    Value.Fd = testing::MemoryFile();
-    StartConsole(Value, ConsoleMode{true, true});
-    ClearConsole(Value);
-  }
-  ~TerminalConsole() { close(Value.Fd); }
-};
 
 std::string RowText(const Screen& screen, int row) {
   std::string text;
@@ -51,7 +40,7 @@ TEST(ConsoleFitRule, AnItemLongerThanTheRoomLeftStartsANewLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    TerminalConsole console;
+    testing::CapturedConsole console(testing::OnTerminal);
     Console& con = console.Value;
     PrintText(con, std::string(static_cast<std::size_t>(c.StartColumn - 1), '.'));
     ASSERT_EQ(ConsoleColumn(con), c.StartColumn);
@@ -69,7 +58,7 @@ TEST(ConsoleFitRule, AnItemLongerThanTheRoomLeftStartsANewLine) {
 }
 
 TEST(ConsoleFitRule, ReadingNoticeWithALongNamePutsTheNameOnTheNextRow) {
-  TerminalConsole console;
+  testing::CapturedConsole console(testing::OnTerminal);
   Console& con = console.Value;
   const std::string name(73, 'N');
   PrintText(con, "Reading ");
@@ -81,7 +70,7 @@ TEST(ConsoleFitRule, ReadingNoticeWithALongNamePutsTheNameOnTheNextRow) {
 }
 
 TEST(ConsoleFitRule, EmptyTextWritesNothingEvenPastTheEnd) {
-  TerminalConsole console;
+  testing::CapturedConsole console(testing::OnTerminal);
   Console& con = console.Value;
   PrintText(con, std::string(80, 'x'));
   PrintText(con, "");
@@ -102,7 +91,7 @@ TEST(ConsoleIntegerItem, SignPlaceDigitsAndOneTrailingBlank) {
                         {-32768, "-32768 "}, {32767, " 32767 "}, {1234, " 1234 "}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text);
-    TerminalConsole console;
+    testing::CapturedConsole console(testing::OnTerminal);
     PrintText(console.Value, "[");
     PrintInteger(console.Value, c.Value);
     PrintText(console.Value, "]");
@@ -111,7 +100,7 @@ TEST(ConsoleIntegerItem, SignPlaceDigitsAndOneTrailingBlank) {
 }
 
 TEST(ConsoleIntegerItem, CountsSignAndTrailingBlankForTheFitRule) {
-  TerminalConsole console;
+  testing::CapturedConsole console(testing::OnTerminal);
   Console& con = console.Value;
   PrintText(con, std::string(77, '.'));  // column 78: room for three
   PrintInteger(con, 5);
@@ -138,7 +127,7 @@ TEST(ConsoleColumnStop, TargetAndBlanks) {
   for (const Case& c : cases) {
     SCOPED_TRACE("stop " + std::to_string(c.Stop) + " from column " +
                  std::to_string(c.StartColumn));
-    TerminalConsole console;
+    testing::CapturedConsole console(testing::OnTerminal);
     Console& con = console.Value;
     PrintText(con, std::string(static_cast<std::size_t>(c.StartColumn - 1), '.'));
     PrintColumnStop(con, c.Stop);
@@ -148,7 +137,7 @@ TEST(ConsoleColumnStop, TargetAndBlanks) {
 }
 
 TEST(ConsoleColumnStop, WritesBlanksOverTheCellsItPasses) {
-  TerminalConsole console;
+  testing::CapturedConsole console(testing::OnTerminal);
   Console& con = console.Value;
   PrintText(con, std::string(30, 'o'));
   PlaceCursor(con, 1, 5);
@@ -160,7 +149,7 @@ TEST(ConsoleColumnStop, WritesBlanksOverTheCellsItPasses) {
 }
 
 TEST(ConsoleLineEnd, OnRow24ScrollsAndRow25StaysPut) {
-  TerminalConsole console;
+  testing::CapturedConsole console(testing::OnTerminal);
   Console& con = console.Value;
   for (int row = 1; row <= 24; ++row) {
     PrintText(con, "row " + std::to_string(row));
@@ -195,7 +184,7 @@ TEST(ConsoleOperations, OutOfRangeIsIllegalFunctionCall) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    TerminalConsole console;
+    testing::CapturedConsole console(testing::OnTerminal);
     try {
       c.Call(console.Value);
       ADD_FAILURE() << "no failure";
@@ -205,7 +194,7 @@ TEST(ConsoleOperations, OutOfRangeIsIllegalFunctionCall) {
     EXPECT_EQ(console.Value.Model.Row, 1);
     EXPECT_EQ(console.Value.Model.Attribute, StartAttribute);
   }
-  TerminalConsole console;
+  testing::CapturedConsole console(testing::OnTerminal);
   PlaceCursor(console.Value, 25, 80);
   SetColours(console.Value, 31, 15);
   EXPECT_EQ(console.Value.Model.Row, 25);
@@ -214,7 +203,7 @@ TEST(ConsoleOperations, OutOfRangeIsIllegalFunctionCall) {
 }
 
 TEST(ConsoleOperations, ClearBlanksInTheCurrentColoursAndHomes) {
-  TerminalConsole console;
+  testing::CapturedConsole console(testing::OnTerminal);
   Console& con = console.Value;
   PrintText(con, "something");
   SetColours(con, 14, 1);

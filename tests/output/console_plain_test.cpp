@@ -7,27 +7,14 @@
 #include <string>
 
 #include "output/console.h"
+#include "support/captured_console.h"
 #include "support/memory_file.h"
 
 namespace tolrep {
 namespace {
 
-struct PlainConsole {
-  Console Value;
-  PlainConsole() {
-    Value.Fd = testing::MemoryFile();
-    StartConsole(Value, ConsoleMode{false, true});
-    ClearConsole(Value);
-  }
-  ~PlainConsole() { close(Value.Fd); }
-  std::string Written() {
-    DrawConsole(Value);
-    return testing::ReadBackFile(Value.Fd);
-  }
-};
-
 TEST(ConsolePlainOutput, ItemsBecomeBytesAndScreenOperationsWriteNothing) {
-  PlainConsole console;
+  testing::CapturedConsole console(testing::Redirected);
   Console& con = console.Value;
   PrintText(con, "Reading ");
   PrintText(con, "ABC");
@@ -45,7 +32,7 @@ TEST(ConsolePlainOutput, ItemsBecomeBytesAndScreenOperationsWriteNothing) {
 }
 
 TEST(ConsolePlainOutput, FitRuleAndColumnStopsCountFromTheLastLineEnd) {
-  PlainConsole console;
+  testing::CapturedConsole console(testing::Redirected);
   Console& con = console.Value;
   // The screen model's cursor is elsewhere; plain output still counts its own column.
   PlaceCursor(con, 1, 75);
@@ -63,7 +50,7 @@ TEST(ConsolePlainOutput, FitRuleAndColumnStopsCountFromTheLastLineEnd) {
 }
 
 TEST(ConsolePlainOutput, ControlBytesOtherThanLineEndsPassAsTheyAre) {
-  PlainConsole console;
+  testing::CapturedConsole console(testing::Redirected);
   PrintText(console.Value,
             "a\tb\a\x1b"
             "c\f");
@@ -74,18 +61,18 @@ TEST(ConsolePlainOutput, ControlBytesOtherThanLineEndsPassAsTheyAre) {
 }
 
 TEST(ConsolePlainOutput, LargeOutputIsWrittenInPiecesBeforeTheEnd) {
-  PlainConsole console;
+  testing::CapturedConsole console(testing::Redirected);
   Console& con = console.Value;
   const std::string line(70, 'L');
   for (int i = 0; i < 2000; ++i) {
     PrintText(con, line);
     PrintLineEnd(con);
   }
-  const std::string early = testing::ReadBackFile(con.Fd);
+  const std::string early = console.Sent();
   EXPECT_GE(early.size(), 64u * 1024u);
   EXPECT_LT(early.size(), 2000u * 72u);
   DrawConsole(con);
-  EXPECT_EQ(testing::ReadBackFile(con.Fd).size(), 2000u * 72u);
+  EXPECT_EQ(console.Sent().size(), 2000u * 72u);
 }
 
 // A console whose output went away keeps taking items; nothing is thrown and nothing is kept.

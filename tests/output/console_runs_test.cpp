@@ -2,12 +2,11 @@
 // fits the row; the result must be that of writing it character by character.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "output/console.h"
-#include "support/memory_file.h"
+#include "support/captured_console.h"
 
 namespace tolrep {
 namespace {
@@ -29,22 +28,14 @@ const Start Starts[] = {
 
 const std::size_t Lengths[] = {1, 3, 4, 7, 8, 10, 16, 17, 40, 57, 58, 79, 80, 81, 120};
 
-struct Prepared {
-  Console Value;
-  explicit Prepared(const Start& start) {
-    Value.Fd = testing::MemoryFile();
-    StartConsole(Value, ConsoleMode{start.Smart, start.Smart});
-    ClearConsole(Value);
+struct Prepared : testing::CapturedConsole {
+  explicit Prepared(const Start& start)
+      : CapturedConsole(start.Smart ? testing::OnTerminal : ConsoleMode{false, false}) {
     PlaceCursor(Value, start.Row, 1);
     if (!start.Smart) PrintLineEnd(Value);  // plain column 1
     SetColours(Value, 14, 1);
     PrintText(Value, std::string(start.Before, '.'));
     SetColours(Value, 20, 0);
-  }
-  ~Prepared() { close(Value.Fd); }
-  std::string Written() {
-    DrawConsole(Value);
-    return testing::ReadBackFile(Value.Fd);
   }
 };
 

@@ -3,7 +3,6 @@
 #include "output/vt_drawing.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <regex>
 #include <string>
@@ -11,23 +10,12 @@
 #include "output/console.h"
 #include "output/cp437.h"
 #include "platform/terminal.h"
-#include "support/memory_file.h"
+#include "support/captured_console.h"
 #include "support/output_capture.h"
 #include "support/vterm_screen.h"
 
 namespace tolrep {
 namespace {
-
-struct DrawnConsole {
-  Console Value;
-  explicit DrawnConsole(bool colour = true) {
-    Value.Fd = testing::MemoryFile();
-    StartConsole(Value, ConsoleMode{true, colour});
-    ClearConsole(Value);
-  }
-  ~DrawnConsole() { close(Value.Fd); }
-  std::string Sent() const { return testing::ReadBackFile(Value.Fd); }
-};
 
 // Control bytes sent raw: any below 20h but CR, LF, BEL and ESC, and DEL.
 int RawControlBytes(const std::string& sent) {
@@ -113,7 +101,8 @@ void PaintRows(Console& console) {
 TEST(VtDrawing, TheTerminalShowsTheModel) {
   for (const bool colour : {true, false}) {
     SCOPED_TRACE(colour ? "colour" : "no colour");
-    DrawnConsole console(colour);
+    testing::CapturedConsole console(colour ? testing::OnTerminal
+                                            : testing::OnTerminalWithoutColour);
     Console& con = console.Value;
     PaintRows(con);
     DrawConsole(con);
@@ -133,7 +122,7 @@ TEST(VtDrawing, TheTerminalShowsTheModel) {
 }
 
 TEST(VtDrawing, OnlyChangedCellsAreSent) {
-  DrawnConsole console;
+  testing::CapturedConsole console(testing::OnTerminal);
   Console& con = console.Value;
   PrintText(con, "Analyzing Line Number: ");
   DrawConsole(con);
@@ -156,7 +145,7 @@ TEST(VtDrawing, OnlyChangedCellsAreSent) {
 }
 
 TEST(VtDrawing, ModelBytesNeverReachTheTerminalRaw) {
-  DrawnConsole console;
+  testing::CapturedConsole console(testing::OnTerminal);
   Console& con = console.Value;
   std::string everything;
   for (int byte = 0; byte < 256; ++byte) {
@@ -185,7 +174,7 @@ TEST(VtDrawing, ModelBytesNeverReachTheTerminalRaw) {
 }
 
 TEST(VtDrawing, BellsAreSentAsBel) {
-  DrawnConsole console;
+  testing::CapturedConsole console(testing::OnTerminal);
   PrintText(console.Value, "ding\a\a");
   DrawConsole(console.Value);
   VtScreen terminal(25, 80);
@@ -284,7 +273,7 @@ TEST(VtDrawing, RestoreShowsTheCursorWhereTheModelHasItAndIsSafeTwice) {
   };
   for (const Case c : {Case{11, 1, 11, 1}, Case{3, 40, 3, 40}, Case{5, 81, 6, 1}}) {
     SCOPED_TRACE(std::to_string(c.Row) + "," + std::to_string(c.Column));
-    DrawnConsole console;
+    testing::CapturedConsole console(testing::OnTerminal);
     Console& con = console.Value;
     SetColours(con, 20, 0);
     PlaceCursor(con, c.Row, c.Column == 81 ? 1 : c.Column);
@@ -309,7 +298,7 @@ TEST(VtDrawing, RestoreShowsTheCursorWhereTheModelHasItAndIsSafeTwice) {
 }
 
 TEST(VtDrawing, RefreshDrawsOnlyNowAndThen) {
-  DrawnConsole console;
+  testing::CapturedConsole console(testing::OnTerminal);
   Console& con = console.Value;
   DrawConsole(con);
   const std::size_t start = console.Sent().size();
