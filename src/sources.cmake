@@ -7,6 +7,7 @@ set(TOLREP_RUN_SOURCES
   run/banner.cpp
   run/failure_report.cpp
   run/open_files.cpp
+  run/out_of_memory.cpp
   run/run_program.cpp
   run/run_timing.cpp)
 

@@ -25,6 +25,9 @@ void HoldTerminal(int fd);
 // The terminal's settings as HoldTerminal found them, on every way out; a stop or continue no
 // longer touches them.
 void ReleaseTerminal();
+// Puts the terminal back at once, without drawing: cursor shown and colours reset when the
+// console is drawn on it, settings as found. For a way out on which the console cannot draw.
+void PutTerminalBack();
 // True once after the program was continued from a stop while the terminal is held: others
 // wrote on the terminal meanwhile, so the console is drawn whole again.
 bool TerminalResumed();

@@ -13,6 +13,7 @@
 #include "run/banner.h"
 #include "run/failure_report.h"
 #include "run/open_files.h"
+#include "run/out_of_memory.h"
 #include "text/text_rules.h"
 
 namespace tolrep {
@@ -77,27 +78,29 @@ void FormCommandTail(const std::vector<std::string>& arguments, RunValues& run) 
 int RunProgram(const std::vector<std::string>& arguments) {
   OpenStandardDescriptors();
   IgnoreBreakKeys();
-  WatchEndSignals();
-  const TerminalFacts facts = ReadTerminalFacts();
+  TerminalFacts facts;
   Console console;
-  StartConsole(console, DecideConsoleMode(facts));
   RunValues run;
   LogChannel log;
   ReportChannel report;
+  EndRunWhenMemoryRunsOut(console, log, report, facts);
 
   int status = 0;
   int endSignal = 0;
   try {
+    WatchEndSignals();
+    facts = ReadTerminalFacts();
+    StartConsole(console, DecideConsoleMode(facts));
     RunSequence(arguments, run, console, log, report);
   } catch (const EarlyEnd&) {
   } catch (const SignalEnd& end) {
     endSignal = end.Signal;
   } catch (const RunFailure& failure) {
+    status = FailureStatus;
     EndThroughFailure(failure, facts, console, log, report);
+  } catch (const std::bad_alloc&) {  // an array size beyond reach; memory running out ends above
     status = FailureStatus;
-  } catch (const std::bad_alloc&) {
     EndThroughFailure(RunFailure{"Out of memory", 0, 0}, facts, console, log, report);
-    status = FailureStatus;
   }
   CloseAfterEnd(log, report);
   RestoreConsole(console);

@@ -208,6 +208,26 @@ TEST(TerminalSignals, NoRestoreBytesWhenOutputIsNotASmartTerminal) {
   close(file);
 }
 
+// Every end signal is noted for the run to end in order, unless whoever started the program
+// had it ignored (nohup): then it stays ignored.
+TEST(TerminalSignals, EveryEndSignalIsNotedUnlessIgnoredAtTheStart) {
+  for (const int signal :
+       {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU}) {
+    for (const bool ignoredAtStart : {false, true}) {
+      SCOPED_TRACE(std::string(strsignal(signal)) +
+                   (ignoredAtStart ? ", ignored at the start" : ""));
+      const ChildEnd end = InChild([signal, ignoredAtStart] {
+        if (ignoredAtStart) std::signal(signal, SIG_IGN);
+        WatchEndSignals();
+        raise(signal);
+        return EndSignalArrived() == (ignoredAtStart ? 0 : signal) ? 0 : 2;
+      });
+      EXPECT_TRUE(end.Exited) << "signal " << end.Signal;
+      EXPECT_EQ(end.ExitStatus, 0);
+    }
+  }
+}
+
 TEST(TerminalSignals, FinishBySignalEndsAsIfUncaught) {
   const ChildEnd end = InChild([]() -> int {
     WatchEndSignals();

@@ -240,6 +240,15 @@ void ReleaseTerminal() {
   Held = 0;
 }
 
+void PutTerminalBack() {
+  const HandlersHeldOff heldOff;
+  if (RestoreBytesWanted != 0) WriteRestoreBytes();
+  PutSettingsBack();
+  Drawing.Wanted = 0;
+  KeyWait.Wanted = 0;
+  Held = 0;
+}
+
 bool TerminalResumed() {
   if (Held == 0) return false;
   const sig_atomic_t count = ContinueCount;
