@@ -36,6 +36,12 @@ std::string WithoutDateLine(const std::string& report) {
   return report.substr(0, second + 2) + report.substr(third + 2);
 }
 
+// Where text was last sent, or -1 when never.
+long LastSent(const std::string& raw, const std::string& text) {
+  const std::size_t at = raw.rfind(text);
+  return at == std::string::npos ? -1 : static_cast<long>(at);
+}
+
 bool Sanitized() {
 #if defined(__SANITIZE_ADDRESS__)
   return true;
@@ -107,6 +113,7 @@ TEST(LowMemory, OnATerminalTheTerminalIsPutBack) {
   if (Sanitized()) GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address limit";
   const SampleRun sample;
   int outOfMemory = 0;
+  int outOfMemoryDrawn = 0;
   for (int kilobytes = 5632; kilobytes <= 6656; kilobytes += 64) {
     SCOPED_TRACE("ulimit -v " + std::to_string(kilobytes));
     TerminalRunOptions options;
@@ -125,15 +132,19 @@ TEST(LowMemory, OnATerminalTheTerminalIsPutBack) {
       ++outOfMemory;
       EXPECT_NE(run.Raw.find("Out of memory in module TOLREP   at address 0000:0000"),
                 std::string::npos);
-      EXPECT_EQ(run.KeysSent, 1u);
+      // Out of memory before the console was taken into use: nothing drawn, no key wait.
+      const bool drawn = run.Raw.find("\x1b[?25l") != std::string::npos;
+      EXPECT_EQ(run.KeysSent, drawn ? 1u : 0u);
+      if (drawn) ++outOfMemoryDrawn;
     } else {
       EXPECT_EQ(run.End.ExitStatus, 0);
     }
     EXPECT_TRUE(run.CursorVisible);
     EXPECT_TRUE(run.EchoAtEnd);
     EXPECT_TRUE(run.CanonicalAtEnd);
-    EXPECT_NE(run.Raw.rfind("\x1b[0m"), std::string::npos);
+    EXPECT_GE(LastSent(run.Raw, "\x1b[0m"), LastSent(run.Raw, "\x1b[0;")) << "colours left set";
   }
+  EXPECT_GT(outOfMemoryDrawn, 0) << "no limit in the sweep ran out of memory once drawing";
   EXPECT_GT(outOfMemory, 0) << "no limit in the sweep ran out of memory";
 }
 
