@@ -7,7 +7,8 @@
 namespace tolrep::testing {
 
 void NotePseudoTerminal() {
-  if (std::getenv("TOLREP_NO_PTY") != nullptr) {
+  const char* const noPty = std::getenv("TOLREP_NO_PTY");
+  if (noPty != nullptr && *noPty != '\0') {
     ADD_FAILURE() << "this test opens a pseudo-terminal: add it to the pty list in "
                      "tests/CMakeLists.txt";
   }
