@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/file_fixtures.h"
+#include "support/generated_log.h"
 #include "support/piped_run.h"
 #include "support/terminal_harness.h"
 
@@ -21,20 +22,10 @@ namespace {
 
 using testing::ReadWholeFile;
 using testing::TempDir;
+using testing::WithoutDateLine;
 using testing::WriteWholeFile;
 
 constexpr int LoaderFailed = 127;  // the dynamic loader or exec gave up before the program ran
-
-// The report without its third line (the date), for comparing runs that may straddle midnight.
-std::string WithoutDateLine(const std::string& report) {
-  const std::size_t first = report.find("\r\n");
-  if (first == std::string::npos) return report;
-  const std::size_t second = report.find("\r\n", first + 2);
-  if (second == std::string::npos) return report;
-  const std::size_t third = report.find("\r\n", second + 2);
-  if (third == std::string::npos) return report.substr(0, second + 2);
-  return report.substr(0, second + 2) + report.substr(third + 2);
-}
 
 // Where text was last sent, or -1 when never.
 long LastSent(const std::string& raw, const std::string& text) {

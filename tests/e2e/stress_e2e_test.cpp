@@ -23,18 +23,10 @@ namespace {
 
 using testing::ReadWholeFile;
 using testing::TempDir;
+using testing::WithoutDateLine;
 using testing::WriteWholeFile;
 
 const std::vector<EnvironmentChange> FixedClock = testing::FixedClockEnvironment();
-
-// The report without its date line, for comparing runs that may straddle midnight. The runs
-// with descriptors closed cannot have the clock fixed: the preloaded clock takes descriptors of
-// its own at the start and would hide what happens to 0 and 1.
-std::string WithoutDateLine(const std::string& report) {
-  const std::string before = testing::FirstReportLines(report, 2);
-  const std::string through = testing::FirstReportLines(report, 3);
-  return before + report.substr(through.size());
-}
 
 // A log of ten read blocks whose console output (one counter line per log line) is more than a
 // pipe holds, and the report of a clean redirected run over it.
@@ -53,7 +45,9 @@ struct BigLog {
 
 enum class ClosedAtStart { Output, InputAndOutput };
 
-// Runs the program with standard output (and perhaps input) closed, as `>&-` does.
+// Runs the program with standard output (and perhaps input) closed, as `>&-` does. Such runs
+// cannot have the clock fixed (the preloaded clock takes descriptors of its own at the start
+// and would hide what happens to 0 and 1), so their reports are compared without the date line.
 ChildEnd RunWithClosedDescriptors(const std::string& dir, ClosedAtStart closed) {
   const std::vector<std::string> environment = ChildEnvironment({});
   return RunForked(
@@ -121,15 +115,15 @@ TEST(ConsoleUnderStress, APipeWhoseReaderLeavesEarlyLosesNothingOfTheReport) {
 }
 
 #ifdef TOLREP_FAULTS_LIBRARY
-// An end signal (SIGTERM, SIGHUP and the others that end a process) while the scan is under way. The fifth read of the log is held back (for
-// up to 30 seconds, until a signal comes), so the run is certainly still going when the signal
-// is sent: the program ends by that signal, with the report holding the whole lines written
-// so far and the terminal restored.
+// An end signal (SIGTERM, SIGHUP and the others that end a process) while the scan is under way.
+// The fifth read of the log is held back (for up to 30 seconds, until a signal comes), so the run
+// is certainly still going when the signal is sent: the program ends by that signal, with the
+// report holding the whole lines written so far and the terminal restored.
 TEST(ConsoleUnderStress, EndSignalsMidRunRestoreTheTerminalAndKeepTheReportWritten) {
   const BigLog log;
   const std::string head = testing::FirstReportLines(log.Clean, testing::ReportHeadLines);
-  for (const int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-                           SIGXCPU}) {
+  for (const int signal :
+       {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU}) {
     SCOPED_TRACE(strsignal(signal));
     TerminalRunOptions options;
     options.Arguments = {"CALLS.USE", "REPORT.TXT"};

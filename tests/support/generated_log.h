@@ -1,7 +1,7 @@
 #pragma once
 // Usage logs made for the fault and stress runs: every call takes exactly CallBytes bytes, so
 // the log's read blocks end exactly at the end of a call and a fault in the k-th read leaves a
-// known number of whole calls behind it.
+// known number of whole calls behind it; and the pieces of a report such runs compare.
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -48,6 +48,12 @@ inline std::string FirstReportLines(const std::string& report, std::size_t lines
     end = found + 2;
   }
   return report.substr(0, end);
+}
+
+// The report without its third line (the date), for comparing runs that may straddle
+// midnight or cannot have the clock fixed.
+inline std::string WithoutDateLine(const std::string& report) {
+  return FirstReportLines(report, 2) + report.substr(FirstReportLines(report, 3).size());
 }
 
 }  // namespace tolrep::testing
