@@ -237,6 +237,50 @@ TEST(TerminalSignals, FinishBySignalEndsAsIfUncaught) {
   EXPECT_EQ(end.Signal, SIGHUP);
 }
 
+// While the console holds the terminal its input echo is off; every way out puts it back: the
+// release at the end, the put-back of the low-memory end, and a second end signal.
+TEST(TerminalHold, EchoIsOffWhileHeldAndBackOnEveryWayOut) {
+  enum class WayOut { Release, PutBack, SecondEndSignal };
+  for (const WayOut way : {WayOut::Release, WayOut::PutBack, WayOut::SecondEndSignal}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    int master = -1;
+    int slave = -1;
+    ASSERT_TRUE(OpenBarePseudoTerminal(master, slave));
+    struct termios before;
+    ASSERT_EQ(tcgetattr(slave, &before), 0);
+    ASSERT_NE(before.c_lflag & ECHO, 0u);
+    const ChildEnd end = InChild(
+        [way] {
+          WatchEndSignals();
+          HoldTerminal(STDOUT_FILENO);
+          struct termios held;
+          tcgetattr(STDOUT_FILENO, &held);
+          if ((held.c_lflag & ECHO) != 0) return 2;
+          if ((held.c_lflag & ICANON) == 0) return 3;  // keys stay unread, as before
+          if (way == WayOut::Release) ReleaseTerminal();
+          if (way == WayOut::PutBack) PutTerminalBack();
+          if (way == WayOut::SecondEndSignal) {
+            raise(SIGTERM);
+            raise(SIGTERM);
+            return 4;
+          }
+          return 0;
+        },
+        -1, slave);
+    if (way == WayOut::SecondEndSignal) {
+      EXPECT_EQ(end.Signal, SIGTERM);
+    } else {
+      EXPECT_TRUE(end.Exited) << "signal " << end.Signal;
+      EXPECT_EQ(end.ExitStatus, 0);
+    }
+    struct termios after;
+    ASSERT_EQ(tcgetattr(slave, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    close(master);
+    close(slave);
+  }
+}
+
 // The key wait on a real pseudo-terminal: typed-ahead keys are discarded, Ctrl-C is read as a
 // key (so break keys are off), and the settings are back afterwards.
 TEST(TerminalKeyWait, ReadsOneFreshKeyInRawModeAndRestoresSettings) {
