@@ -16,7 +16,7 @@ void BM_ScanLog(benchmark::State& state) {
     state.SkipWithError("cannot write the temporary log");
     return;
   }
-  RunValues run;
+  std::int64_t lineCount = 0;
   for (auto _ : state) {
     Console console;
     console.Fd = OpenNullDevice();
@@ -25,14 +25,14 @@ void BM_ScanLog(benchmark::State& state) {
     OpenLog(log, path);
     ReportChannel report;
     OpenReport(report, OpenNullDevice());
-    run = RunValues{};
-    ScanLog(run, console, log, report);
+    lineCount = 0;
+    ScanLog(console, log, report, lineCount);
     CloseReport(report);
     CloseLog(log);
     RestoreConsole(console);
     close(console.Fd);
   }
-  if (static_cast<std::uint64_t>(run.LineCount) != source.Facts.Lines)
+  if (static_cast<std::uint64_t>(lineCount) != source.Facts.Lines)
     state.SkipWithError("line count differs from the generator's");
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(source.Text.size()));
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(source.Facts.Lines));

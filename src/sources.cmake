@@ -12,9 +12,11 @@ set(TOLREP_RUN_SOURCES
   run/run_timing.cpp)
 
 set(TOLREP_ANALYSIS_SOURCES
+  analysis/byte_scan.cpp
   analysis/field_conversions.cpp
   analysis/find_elapsed.cpp
   analysis/log_reader.cpp
+  analysis/marked_lines.cpp
   analysis/markers.cpp
   analysis/scan_log.cpp)
 

@@ -1,9 +1,6 @@
 #include "analysis/find_elapsed.h"
 
-#include "analysis/end_signal_check.h"
-#include "analysis/field_conversions.h"
 #include "analysis/markers.h"
-#include "output/progress_display.h"
 #include "text/text_rules.h"
 
 namespace tolrep {
@@ -13,41 +10,31 @@ namespace {
 // True when line holds the marker of a connection of no length: "00:00:00" after the time
 // stamp, from character 19 on (a call that merely ends at midnight is stamped 00:00:00).
 bool IsZeroLength(std::string_view line) {
-  return line.size() >= 19 && LineHas(line.substr(18), ZeroLengthMarker);
+  if (line.size() < 19) return false;
+  // Most such lines end in it; otherwise it may stand anywhere after the stamp.
+  if (line.size() >= 26 && line.ends_with(ZeroLengthMarker)) return true;
+  return LineHas(line.substr(18), ZeroLengthMarker);
 }
 
 }  // namespace
 
-void FindElapsed(ElapsedSearch& search, std::int64_t& callCount, LogChannel& log, Console& console,
-                 ProgressDisplay& progress, std::int64_t& lineCount, std::string& line) {
-  search.Seconds = search.Minutes = search.Hours = 0;
-  search.ActualText.clear();
-  search.ChargedText.clear();
-  search.ConnectionPending = false;
-  while (!LogAtEnd(log) && search.ActualText.empty()) {
-    CountLine(console, progress, lineCount);
-    CheckEndSignal();
-    ReadLogLine(log, line);
-    LineMarkers markers;
-    FindMarkers(line, markers);
-    if (markers.Connection) {
-      ++callCount;
-      search.ConnectionPending = true;
-      return;
-    }
-    if (!markers.Elapsed) continue;
-    if (IsZeroLength(line)) {
-      search.ActualText = "0";
-    } else {
-      ++callCount;
-      search.ActualText = RightPart(line, 8);
-      const CallLength length = ChargedMinutes(search.ActualText);
-      search.Seconds = length.Seconds;
-      search.Minutes = length.Minutes;
-      search.Hours = length.Hours;
-      search.ChargedText = NumberText(length.Charged);
-    }
+ElapsedEnd FindElapsed(MarkedLineReader& reader, MarkedLine& line, std::string& actualText,
+                       CallLength& length) {
+  for (;;) {
+    if (!ReadMarkedLine(reader, line)) return ElapsedEnd::LogEnded;
+    if (line.Markers.Connection) return ElapsedEnd::ConnectionLine;
+    if (line.Markers.Elapsed) break;
   }
+  ElapsedEnd end = ElapsedEnd::NoLength;
+  if (!IsZeroLength(line.Text)) {
+    actualText.assign(RightPart(line.Text, 8));
+    length = ChargedMinutes(actualText);
+    end = ElapsedEnd::Found;
+  }
+  // The search asks for the log's end once more before it stops, as its loop does: a block
+  // that is used up is read then, before the call's row is written.
+  MarkedLogAtEnd(reader);
+  return end;
 }
 
 }  // namespace tolrep

@@ -1,7 +1,5 @@
-// The log line reader. Bytes come in large blocks; one vector scan finds the next byte the
-// line rules care about (CR, LF, NUL, Ctrl-Z) and the run before it is copied into the line
-// in one piece, so a line costs a scan and a copy, never an allocation once the caller's
-// line buffer has grown.
+// The log line reader. Bytes come in large blocks; a scan finds the next byte the line rules
+// care about (CR, LF, NUL, Ctrl-Z) and the run before it is copied into the line in one piece.
 //
 // Details the rules leave to us: a NUL is a byte of the file that is not stored, so it stands
 // between a CR and an LF (CR NUL LF does not consume the LF) and between a stored LF and a CR.
@@ -11,15 +9,12 @@
 
 #include <cstdint>
 
+#include "analysis/byte_scan.h"
 #include "analysis/end_signal_check.h"
 #include "ending/run_end.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
 #include "text/text_rules.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tolrep {
 
@@ -28,61 +23,6 @@ namespace {
 constexpr char CarriageReturn = '\r';
 constexpr char LineFeed = '\n';
 constexpr char Nul = '\0';
-constexpr char CtrlZ = EndOfFileMark;
-
-bool IsSpecial(char c) {
-  return c == CarriageReturn || c == LineFeed || c == Nul || c == CtrlZ;
-}
-
-#if defined(__SSE2__)
-// Bit i set when byte p + i is CR, LF, NUL or Ctrl-Z.
-unsigned SpecialBits16(const char* p) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i special =
-      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(CarriageReturn)),
-                                _mm_cmpeq_epi8(bytes, _mm_set1_epi8(LineFeed))),
-                   _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
-                                _mm_cmpeq_epi8(bytes, _mm_set1_epi8(CtrlZ))));
-  return static_cast<unsigned>(_mm_movemask_epi8(special));
-}
-#endif
-
-// The first byte in [p, end) that is CR, LF, NUL or Ctrl-Z, or end. 64 bytes are tested per
-// step, so the step that finds the end of an ordinary line is its first one and the branch
-// that leaves the loop is nearly always taken the same way.
-const char* FindSpecialByte(const char* p, const char* end) {
-#if defined(__SSE2__)
-  while (end - p >= 64) {
-    const std::uint64_t found =
-        std::uint64_t{SpecialBits16(p)} | std::uint64_t{SpecialBits16(p + 16)} << 16 |
-        std::uint64_t{SpecialBits16(p + 32)} << 32 | std::uint64_t{SpecialBits16(p + 48)} << 48;
-    if (found != 0) return p + __builtin_ctzll(found);
-    p += 64;
-  }
-  while (end - p >= 16) {
-    const unsigned found = SpecialBits16(p);
-    if (found != 0) return p + __builtin_ctz(found);
-    p += 16;
-  }
-#endif
-  while (p != end && !IsSpecial(*p)) ++p;
-  return p;
-}
-
-// The first byte in [p, end) that is not NUL, or end.
-const char* SkipNuls(const char* p, const char* end) {
-#if defined(__SSE2__)
-  while (end - p >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const auto nul =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
-    if (nul != 0xFFFF) return p + __builtin_ctz(~nul);
-    p += 16;
-  }
-#endif
-  while (p != end && *p == Nul) ++p;
-  return p;
-}
 
 // Appends [from, to) to line as far as the text limit allows.
 void AppendCapped(std::string& line, const char* from, const char* to) {
@@ -144,7 +84,7 @@ void ReadLogLine(LogChannel& log, std::string& line) {
     const char* const block = log.Block.get();
     const char* const start = block + log.Position;
     const char* const end = block + log.Filled;
-    const char* const special = FindSpecialByte(start, end);
+    const char* const special = FindLineByte(start, end);
     if (special != start) {
       AppendCapped(line, start, special);
       afterStoredLineFeed = false;

@@ -1,13 +1,12 @@
 #include "analysis/scan_log.h"
 
-#include "analysis/end_signal_check.h"
 #include "analysis/field_conversions.h"
 #include "analysis/find_elapsed.h"
+#include "analysis/marked_lines.h"
 #include "analysis/markers.h"
 #include "output/progress_display.h"
 #include "output/report_layout.h"
 #include "platform/clock.h"
-#include "run/run_timing.h"
 #include "text/clock_text.h"
 #include "text/text_rules.h"
 
@@ -23,6 +22,13 @@ struct ScanTotals {
   std::int16_t ChargedSum = 0;  // stays 16-bit: passing 32767 is the "Overflow" failure
 };
 
+// The system name of the current connection. It is worked out only for a call that gets a
+// row: most connection lines are followed by no long-distance call at all.
+struct SystemName {
+  enum class From { Nothing, ConnectionLine, Unknown } Source = From::Nothing;
+  std::string ConnectionLine;  // the last connection line, when Source is ConnectionLine
+};
+
 void WriteOverallUsage(ReportChannel& report, const ScanTotals& totals) {
   // div and mod truncate towards zero, as C++ does.
   const std::int64_t seconds = totals.TotalSeconds % 60;
@@ -31,8 +37,7 @@ void WriteOverallUsage(ReportChannel& report, const ScanTotals& totals) {
                     totals.ChargedSum);
 }
 
-// The system name of a connection line, as a piece of the line (or a fixed text), so the
-// scan can keep it in its own reused string.
+// The system name of a connection line, as a piece of the line or a fixed text.
 std::string_view SystemNamePart(std::string_view line) {
   ConnectionParts parts;
   FindConnectionParts(line, parts);
@@ -45,68 +50,85 @@ std::string_view SystemNamePart(std::string_view line) {
   return LeftPart(RightPart(trimmed, static_cast<std::size_t>(length)), 18);
 }
 
+std::string_view ShownName(const SystemName& name) {
+  switch (name.Source) {
+    case SystemName::From::ConnectionLine:
+      return SystemNamePart(name.ConnectionLine);
+    case SystemName::From::Unknown:
+      return "UNKNOWN";
+    case SystemName::From::Nothing:
+      break;
+  }
+  return {};
+}
+
+// What a call whose search ended adds to the totals, the error notice and the row.
+void TakeCall(Console& console, ReportChannel& report, ElapsedEnd end, std::string_view numberLine,
+              const std::string& foundText, const CallLength& length, ScanTotals& totals,
+              SystemName& name) {
+  if (end == ElapsedEnd::NoLength) return;  // no row; the name stays for the next call
+  std::string_view actualText = "*Log Err*";
+  std::string chargedText;
+  if (end == ElapsedEnd::Found) {
+    actualText = foundText;
+    chargedText = NumberText(length.Charged);
+    totals.ChargedSum =
+        RoundHalfEven(static_cast<double>(totals.ChargedSum) + ValueOf(chargedText));
+    totals.TotalSeconds += length.Seconds;
+    totals.TotalMinutes += length.Minutes;
+    totals.TotalHours += length.Hours;
+  } else {
+    ++totals.ErrorCount;
+    ShowLogError(console);
+  }
+  const std::size_t colon = FindText(numberLine, ": 1");
+  const std::string numberShown =
+      FormatNumber(RightPart(numberLine, numberLine.size() - colon - 1));
+  WriteReportRow(report, totals.CallCount, FormatDate(LeftPart(numberLine, 8)), ShownName(name),
+                 numberShown, FormatTime(MidPart(numberLine, 11, 8)), chargedText, actualText);
+  name.Source = SystemName::From::Unknown;
+}
+
 }  // namespace
 
 std::string SystemNameOf(std::string_view line) {
   return std::string(SystemNamePart(line));
 }
 
-void ScanLog(RunValues& run, Console& console, LogChannel& log, ReportChannel& report) {
+void ScanLog(Console& console, LogChannel& log, ReportChannel& report, std::int64_t& lineCount) {
   WriteReportHead(report, DateText(ReadClock()));
 
   ScanTotals totals;
-  ProgressDisplay progress;
-  ElapsedSearch search;
-  std::string line;
-  std::string searchLine;  // the lines read while looking for a call's length
-  std::string systemName;
-  std::string numberShown;
-  while (search.ConnectionPending || !LogAtEnd(log)) {
-    if (search.ConnectionPending) {
-      // The connection line that cut the last search short, already read and counted.
-      search.ConnectionPending = false;
-      line.swap(searchLine);
-    } else {
-      ReadLogLine(log, line);
-      CountLine(console, progress, run.LineCount);
-      CheckEndSignal();
+  SystemName name;
+  MarkedLineReader reader{.Log = log, .Progress = console, .LineCount = lineCount};
+  MarkedLine line;
+  std::string numberLine;  // kept while the search reads on
+  std::string actualText;
+  CallLength length;
+  bool more = ReadMarkedLine(reader, line);
+  while (more) {
+    if (line.Markers.Connection) {
+      name.Source = SystemName::From::ConnectionLine;
+      name.ConnectionLine.assign(line.Text);
     }
-    LineMarkers markers;
-    FindMarkers(line, markers);
-    if (markers.Connection) systemName.assign(SystemNamePart(line));
-    if (!markers.Number) continue;
-
-    // The number line stays in line while the search reads on: its fields are formatted
-    // only for a call that gets a row (most long-distance calls are busy lines of no length).
-    FindElapsed(search, totals.CallCount, log, console, progress, run.LineCount, searchLine);
-    run.ActualText = search.ActualText;
-    if (!search.ChargedText.empty()) {  // an empty one adds nothing: skip reading it
-      totals.ChargedSum =
-          RoundHalfEven(static_cast<double>(totals.ChargedSum) + ValueOf(search.ChargedText));
+    if (!line.Markers.Number) {
+      more = ReadMarkedLine(reader, line);
+      continue;
     }
-    totals.TotalSeconds += search.Seconds;
-    totals.TotalMinutes += search.Minutes;
-    totals.TotalHours += search.Hours;
-
-    if (run.ActualText.empty()) {
-      run.ActualText = "*Log Err*";
-      ++totals.ErrorCount;
-      ShowLogError(console);
-    }
-    if (run.ActualText == "0") continue;  // no length: no row, the name stays for the next call
-    const std::size_t colon = FindText(line, ": 1");
-    numberShown = FormatNumber(RightPart(line, line.size() - colon - 1));
-    run.DateShown = FormatDate(LeftPart(line, 8));
-    run.TimeShown = FormatTime(MidPart(line, 11, 8));
-    WriteReportRow(report, totals.CallCount, run.DateShown, systemName, numberShown, run.TimeShown,
-                   search.ChargedText, run.ActualText);
-    systemName = "UNKNOWN";
+    numberLine.assign(line.Text);
+    const ElapsedEnd end = FindElapsed(reader, line, actualText, length);
+    if (end == ElapsedEnd::Found || end == ElapsedEnd::ConnectionLine) ++totals.CallCount;
+    // A call that gets a row shows every line read on the console before anything else is
+    // shown there or can fail.
+    if (end != ElapsedEnd::NoLength) ShowLinesRead(reader);
+    TakeCall(console, report, end, numberLine, actualText, length, totals, name);
+    // A search cut short by a connection leaves that line in line: it is looked at next, so
+    // the new connection's system name is taken.
+    more = end == ElapsedEnd::ConnectionLine || ReadMarkedLine(reader, line);
   }
 
   WriteOverallUsage(report, totals);
   ShowSummary(console, totals.ErrorCount);
-  run.EndTime = TimeText(ReadClock());
-  ComputeRunSeconds(run);
 }
 
 }  // namespace tolrep

@@ -1,15 +1,18 @@
 #pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 #include "analysis/log_reader.h"
 #include "output/console.h"
 #include "output/report_channel.h"
-#include "run/run_values.h"
 
 namespace tolrep {
 
 // Reads the log once from start to end, writes the report head, one row per long-distance
-// call and the totals, shows progress and the summary on the console, and takes EndTime and
-// the run's length.
-void ScanLog(RunValues& run, Console& console, LogChannel& log, ReportChannel& report);
+// call and the totals, and shows progress (lineCount counts every line read) and the summary
+// on the console.
+void ScanLog(Console& console, LogChannel& log, ReportChannel& report, std::int64_t& lineCount);
 
 // The system name a "Connected with" line gives: "Manual Entry" for a manual entry, else the
 // text after "with : " without trailing blanks, cut to 18 characters.

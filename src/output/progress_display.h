@@ -15,6 +15,9 @@ struct ProgressDisplay {
 // Advances the line count and shows it as an integer item at row 8, column 23, in 7 on 0,
 // ending the line (the cursor is left at the start of row 9).
 void CountLine(Console& console, ProgressDisplay& display, std::int64_t& lineCount);
+// CountLine count times (none for a count below 1): the same screen, bytes and refreshes.
+void CountLines(Console& console, ProgressDisplay& display, std::int64_t& lineCount,
+                std::int64_t count);
 // "Error(s) Detected In Log File" in blinking red (20 on 0), ending the line.
 void ShowLogError(Console& console);
 // At the cursor, in the colours in force: "No Apparent Errors Detected." or

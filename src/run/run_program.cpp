@@ -7,6 +7,7 @@
 #include "ending/run_end.h"
 #include "output/console.h"
 #include "output/report_channel.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/signals.h"
 #include "platform/terminal_facts.h"
@@ -14,6 +15,8 @@
 #include "run/failure_report.h"
 #include "run/open_files.h"
 #include "run/out_of_memory.h"
+#include "run/run_timing.h"
+#include "text/clock_text.h"
 #include "text/text_rules.h"
 
 namespace tolrep {
@@ -38,7 +41,9 @@ void RunSequence(const std::vector<std::string>& arguments, RunValues& run, Cons
   FormCommandTail(arguments, run);
   if (run.CommandTail.empty()) ShowUsage(console);
   OpenFiles(run, console, log, report);
-  ScanLog(run, console, log, report);
+  ScanLog(console, log, report, run.LineCount);
+  run.EndTime = TimeText(ReadClock());
+  ComputeRunSeconds(run);
   // The report reaches the disk before the closing line claims success.
   CloseReport(report);
   ShowClosingLine(console, run);

@@ -18,8 +18,6 @@ struct RunValues {
   std::string StartTime, EndTime;  // hh:mm:ss when the files were opened and the scan ended
   std::string RunSeconds;          // whole seconds from StartTime to EndTime, as shown
   std::int64_t LineCount = 0;      // log lines read so far, advanced only by CountLine
-  // The current call's date, time of day and connect time as its report row shows them.
-  std::string DateShown, TimeShown, ActualText;
 };
 
 }  // namespace tolrep

@@ -1,6 +1,7 @@
 // The reader looks for the bytes its rules care about many at a time and drops runs of NULs in
-// one go; over random logs it must give the lines a plain byte-by-byte reading of the rules
-// gives, at every block size.
+// one go, and the scan's reader takes whole lines in bulk; over random logs both must give the
+// lines a plain byte-by-byte reading of the rules gives, on every scan path and at every block
+// size.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -11,12 +12,20 @@
 #include "support/file_fixtures.h"
 #include "support/log_lines.h"
 #include "support/reference_lines.h"
+#include "support/scan_paths.h"
+#include "text/text_rules.h"
 
 namespace tolrep {
 namespace {
 
+using testing::AvailableScanPaths;
 using testing::LinesByTheRules;
+using testing::MarkedLinesOf;
+using testing::MarkedLinesSeen;
 using testing::ReadAllLines;
+using testing::ReadAllMarkedLines;
+using testing::ScanPathChoice;
+using testing::ScanPathName;
 using testing::TempDir;
 using testing::WriteWholeFile;
 
@@ -57,11 +66,98 @@ TEST(ReadLogLine, RandomLogsGiveTheLinesOfTheByteByByteRules) {
     const std::string bytes = RandomLog(random);
     WriteWholeFile(dir / "LOG", bytes);
     const std::vector<std::string> expected = LinesByTheRules(bytes);
-    for (const std::size_t blockSize :
-         {std::size_t{1}, std::size_t{7}, std::size_t{16}, std::size_t{63}, std::size_t{64},
-          std::size_t{65}, std::size_t{100}, std::size_t{4096}, LogBlockSize}) {
-      SCOPED_TRACE(::testing::Message() << "log " << i << ", block " << blockSize);
-      ASSERT_EQ(ReadAllLines(dir / "LOG", blockSize), expected);
+    for (const ScanPath path : AvailableScanPaths()) {
+      const ScanPathChoice choice(path);
+      for (const std::size_t blockSize :
+           {std::size_t{1}, std::size_t{7}, std::size_t{16}, std::size_t{63}, std::size_t{64},
+            std::size_t{65}, std::size_t{100}, std::size_t{4096}, LogBlockSize}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "log " << i << ", " << ScanPathName(path) << ", block " << blockSize);
+        ASSERT_EQ(ReadAllLines(dir / "LOG", blockSize), expected);
+      }
+    }
+  }
+}
+
+// Lines as a usage log has them, the markers whole, cut short, doubled or at either end of a
+// line, now and then a byte the line rules care about or a line longer than a pass's chunk,
+// a block or the text limit.
+std::string RandomMarkedLog(std::mt19937& random) {
+  static const std::string pieces[] = {
+      "93-07-15  21:30:00  Connected with : ACME BBS",
+      "93-07-15  21:30:00  ++ At phone #  : 1-800-555-1212",
+      "93-07-15  21:33:01  Elapsed time   : 00:03:01",
+      "93-07-15  21:33:01  Elapsed time   : 00:00:00",
+      "93-07-15  21:30:00  ++ Settings    : 2400,N,8,1",
+      "Connected with",
+      "#  : 1",
+      "Elapsed",
+      "Connected wit",
+      "#  : ",
+      "Elapse",
+      "Connected withElapsed#  : 1",
+      "C",
+      "E",
+      "#",
+      "",
+  };
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::uniform_int_distribution<std::size_t> lines(1, 400);
+  std::string bytes;
+  const std::size_t count = lines(random);
+  for (std::size_t i = 0; i < count; ++i) {
+    const int kind = percent(random);
+    if (kind < 1) {
+      bytes.append(lines(random) * 100, 'x');  // up to 40000 bytes
+    } else if (kind < 6) {
+      bytes += "\t";
+    } else if (kind < 8) {
+      bytes += static_cast<char>("\0\n\r\x1a"[percent(random) % 4]);
+    }
+    bytes.append(std::string(pick(random) % 3, ' ') + pieces[pick(random)]);
+    if (percent(random) < 20) bytes += pieces[pick(random)];
+    bytes += percent(random) < 97 ? "\r\n" : "\r";
+  }
+  return bytes;
+}
+
+TEST(ReadMarkedLine, RandomLogsGiveTheMarkedLinesOfTheRulesOnEveryPath) {
+  std::mt19937 random(1993);
+  const TempDir dir;
+  for (int i = 0; i < 150; ++i) {
+    const std::string bytes = RandomMarkedLog(random);
+    WriteWholeFile(dir / "LOG", bytes);
+    const MarkedLinesSeen expected = MarkedLinesOf(LinesByTheRules(bytes));
+    for (const ScanPath path : AvailableScanPaths()) {
+      const ScanPathChoice choice(path);
+      for (const std::size_t blockSize : {std::size_t{1}, std::size_t{7}, std::size_t{64},
+                                          std::size_t{100}, std::size_t{4096}, LogBlockSize}) {
+        if (blockSize < 64 && bytes.size() > 20000) continue;  // a read for every few bytes
+        SCOPED_TRACE(::testing::Message()
+                     << "log " << i << ", " << ScanPathName(path) << ", block " << blockSize);
+        ASSERT_EQ(ReadAllMarkedLines(dir / "LOG", blockSize), expected);
+      }
+    }
+  }
+}
+
+TEST(ReadMarkedLine, MoreMarkedLinesThanAPassListsAndAMarkerPastTheTextLimit) {
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += "Elapsed\r\n#  : 1 Connected with\r\nx\r\n";
+  // Only the first MaxTextLength characters of a line are looked at.
+  bytes += std::string(MaxTextLength - 3, 'y') + "Elapsed\r\n";
+  bytes += std::string(MaxTextLength - 7, 'y') + "Elapsed\r\n";
+  bytes += "Elapsed";
+  const TempDir dir;
+  WriteWholeFile(dir / "LOG", bytes);
+  const MarkedLinesSeen expected = MarkedLinesOf(LinesByTheRules(bytes));
+  ASSERT_EQ(expected.Lines.size(), 2002u);
+  for (const ScanPath path : AvailableScanPaths()) {
+    const ScanPathChoice choice(path);
+    for (const std::size_t blockSize : {std::size_t{4096}, LogBlockSize, std::size_t{1} << 20}) {
+      SCOPED_TRACE(::testing::Message() << ScanPathName(path) << ", block " << blockSize);
+      EXPECT_EQ(ReadAllMarkedLines(dir / "LOG", blockSize), expected);
     }
   }
 }

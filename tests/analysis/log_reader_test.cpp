@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "support/forked_child.h"
 #include "support/file_fixtures.h"
+#include "support/forked_child.h"
 #include "support/log_lines.h"
 #include "ending/run_end.h"
+#include "support/scan_paths.h"
 #include "text/text_rules.h"
 
 namespace tolrep {
@@ -34,7 +35,10 @@ TEST(ReadLogLine, SplitsLinesByTheByteTableAtEveryBlockBoundary) {
       {"CR CR LF is an empty line", "AB\r\r\nCD", {"AB", "", "CD"}},
       {"an LF alone is a character", "AB\nCD\r\n", {"AB\nCD"}},
       {"a second LF starts the next line", "AB\r\n\nCD\r\n", {"AB", "\nCD"}},
-      {"Ctrl-Z ends everything", "AB\r\n\x1a" "CD", {"AB"}},
+      {"Ctrl-Z ends everything",
+       "AB\r\n\x1a"
+       "CD",
+       {"AB"}},
       {"NUL is dropped", "AB\0C\r\n"s, {"ABC"}},
       {"a last line without CR", "AB", {"AB"}},
       {"empty file", "", {}},
@@ -42,7 +46,10 @@ TEST(ReadLogLine, SplitsLinesByTheByteTableAtEveryBlockBoundary) {
       {"a lone NUL is an empty line", "\0"s, {""}},
       {"CR LF at the end gives no empty line", "AB\r\n", {"AB"}},
       {"CR at the end", "AB\r", {"AB"}},
-      {"Ctrl-Z inside a line", "AB\x1a" "CD\r\n", {"AB"}},
+      {"Ctrl-Z inside a line",
+       "AB\x1a"
+       "CD\r\n",
+       {"AB"}},
       {"Ctrl-Z right after a CR", "AB\r\x1a\n", {"AB"}},
       {"a CR after a stored LF is stored", "AB\n\rCD\r\n", {"AB\n\rCD"}},
       {"stored LF CR LF runs on", "A\n\r\nB\r", {"A\n\r\nB"}},
@@ -51,16 +58,24 @@ TEST(ReadLogLine, SplitsLinesByTheByteTableAtEveryBlockBoundary) {
       {"NUL between CR and LF keeps the LF", "A\r\0\nB"s, {"A", "\nB"}},
       {"NUL between stored LF and CR ends the line", "A\n\0\rB"s, {"A\n", "B"}},
       {"tabs and high bytes are stored", "\t\x80\xff\x7f\x01\r\n", {"\t\x80\xff\x7f\x01"}},
-      {"long run before the end", std::string(40, 'x') + "\r\n" + std::string(17, 'y'),
+      {"long run before the end",
+       std::string(40, 'x') + "\r\n" + std::string(17, 'y'),
        {std::string(40, 'x'), std::string(17, 'y')}},
   };
   const TempDir dir;
   for (const LineCase& row : cases) {
     WriteWholeFile(dir / "LOG", row.Bytes);
-    for (const std::size_t blockSize : {std::size_t{1}, std::size_t{2}, std::size_t{3},
-                                        std::size_t{5}, std::size_t{17}, LogBlockSize}) {
-      SCOPED_TRACE(std::string(row.Name) + ", block " + std::to_string(blockSize));
-      EXPECT_EQ(ReadAllLines(dir / "LOG", blockSize), row.Lines);
+    for (const ScanPath path : testing::AvailableScanPaths()) {
+      const testing::ScanPathChoice choice(path);
+      for (const std::size_t blockSize : {std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                          std::size_t{5}, std::size_t{17}, LogBlockSize}) {
+        SCOPED_TRACE(std::string(row.Name) + ", " + testing::ScanPathName(path) + ", block " +
+                     std::to_string(blockSize));
+        EXPECT_EQ(ReadAllLines(dir / "LOG", blockSize), row.Lines);
+        // As the scan reads it: the same lines counted, none holding a marker.
+        EXPECT_EQ(testing::ReadAllMarkedLines(dir / "LOG", blockSize),
+                  testing::MarkedLinesOf(row.Lines));
+      }
     }
   }
 }
@@ -123,7 +138,9 @@ TEST(ReadLogLine, ReusesTheCallersLineBuffer) {
 TEST(ReadLogLine, NothingBehindTheFirstCtrlZIsEverRead) {
   const TempDir dir;
   // With one-byte blocks, a read past the Ctrl-Z would show as a moved file offset.
-  WriteWholeFile(dir / "LOG", "AB\x1a" "CD\r\nEF\r\n");
+  WriteWholeFile(dir / "LOG",
+                 "AB\x1a"
+                 "CD\r\nEF\r\n");
   LogChannel log;
   log.BlockSize = 1;
   OpenLog(log, dir / "LOG");
@@ -162,8 +179,8 @@ TEST(OpenLog, EachRefusalEndsTheRunWithItsMessage) {
       {dir / "FILE/LOG.USE", "failure: Path not found"},
       {dir / "L*G.USE", "failure: Bad file name"},
       {dir / "LOG.US?", "failure: Bad file name"},
-      {dir.Path, "failure: Path/File access error"},      // read() on a directory: EISDIR
-      {"/proc/self/mem", "failure: Device I/O error"},   // offset 0 is never mapped: EIO
+      {dir.Path, "failure: Path/File access error"},    // read() on a directory: EISDIR
+      {"/proc/self/mem", "failure: Device I/O error"},  // offset 0 is never mapped: EIO
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.Path);

@@ -50,11 +50,10 @@ ScanResult Scan(const std::string& logBytes) {
   ReportChannel report;
   const int reportFd = MemoryFile();
   OpenReport(report, dup(reportFd));
-  RunValues run;
-  run.StartTime = "10:00:00";
+  std::int64_t lineCount = 0;
   ScanResult result;
   try {
-    ScanLog(run, console, log, report);
+    ScanLog(console, log, report, lineCount);
   } catch (const RunFailure& failure) {
     result.Failure = failure.Message;
   }
@@ -63,7 +62,7 @@ ScanResult Scan(const std::string& logBytes) {
   DrawConsole(console);
   result.Report = AfterTitles(ReadBackFile(reportFd));
   result.Console = ReadBackFile(console.Fd);
-  result.LineCount = run.LineCount;
+  result.LineCount = lineCount;
   close(reportFd);
   close(console.Fd);
   return result;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "output/console.h"
 #include "output/integer_item.h"
@@ -95,6 +96,43 @@ TEST(CountLine, MatchesTheGeneralRuleInEveryConsoleState) {
       CountLineByTheRule(consoles.Rule, ruleCount);
       ASSERT_EQ(fastCount, ruleCount);
       ExpectSameState(consoles.Fast, consoles.Rule);
+    }
+    DrawConsole(consoles.Fast);
+    DrawConsole(consoles.Rule);
+    EXPECT_EQ(testing::ReadBackFile(consoles.Fast.Fd), testing::ReadBackFile(consoles.Rule.Fd));
+  }
+}
+
+TEST(CountLines, MatchesTheGeneralRuleCountedOneByOne) {
+  struct Case {
+    const char* Name;
+    bool Smart;
+    std::size_t Before;       // characters printed on the current row before the first count
+    std::int64_t FirstCount;  // the count before the first CountLines
+    std::vector<std::int64_t> Steps;  // the counts of each CountLines call
+  };
+  const Case cases[] = {
+      {"plain, from the start", false, 23, 0, {1, 2, 7, 300, 1, 1000}},
+      {"plain, through 9999 and a refresh in every step", false, 23, 9000, {255, 256, 257, 511}},
+      {"plain, ten digits and more", false, 23, 9999999900, {250, 3, 40}},
+      {"plain, after text on the row", false, 60, 95, {10, 0, 10}},
+      {"plain, negative counts up through 0", false, 23, -30, {25, 40}},
+      {"terminal, through 99999 with refreshes", true, 23, 99500, {700, 1, 255}},
+      {"terminal, negative counts up through 0", true, 23, -300, {600}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ConsolePair consoles(c.Smart);
+    consoles.Print(std::string(c.Before, '.'));
+    std::int64_t fastCount = c.FirstCount;
+    std::int64_t ruleCount = c.FirstCount;
+    for (const std::int64_t step : c.Steps) {
+      SCOPED_TRACE(step);
+      CountLines(consoles.Fast, fastCount, step);
+      for (std::int64_t i = 0; i < step; ++i) CountLineByTheRule(consoles.Rule, ruleCount);
+      ASSERT_EQ(fastCount, ruleCount);
+      ExpectSameState(consoles.Fast, consoles.Rule);
+      ASSERT_EQ(consoles.Fast.RefreshCalls, consoles.Rule.RefreshCalls);
     }
     DrawConsole(consoles.Fast);
     DrawConsole(consoles.Rule);

@@ -1,6 +1,8 @@
 #pragma once
-// Reading a whole log through the log reader, as the tests of its line rules do.
+// Reading a whole log through the log reader, as the tests of its line rules do: line by line,
+// and as the scan reads it, marked lines only.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,5 +11,25 @@ namespace tolrep::testing {
 // Every line of the file, read with blocks of blockSize bytes; a look-ahead that moves the
 // position (a second LogAtEnd that answers otherwise) is a test failure.
 std::vector<std::string> ReadAllLines(const std::string& path, std::size_t blockSize);
+
+// A line that holds a marker, and where it stands among all lines (0-based).
+struct MarkedLineSeen {
+  std::size_t Index = 0;
+  std::string Text;
+  bool Connection = false, Number = false, Elapsed = false;
+  bool operator==(const MarkedLineSeen&) const = default;
+};
+
+struct MarkedLinesSeen {
+  std::vector<MarkedLineSeen> Lines;
+  std::int64_t LinesCounted = 0;
+  std::string Console;  // the plain console's bytes: the counter of every line
+  bool operator==(const MarkedLinesSeen&) const = default;
+};
+
+// The file read with ReadMarkedLine, blocks of blockSize bytes, counted on a plain console.
+MarkedLinesSeen ReadAllMarkedLines(const std::string& path, std::size_t blockSize);
+// What the lines give: those holding a marker (by plain substring tests) and the counter of all.
+MarkedLinesSeen MarkedLinesOf(const std::vector<std::string>& lines);
 
 }  // namespace tolrep::testing

@@ -1,0 +1,34 @@
+#pragma once
+// The byte scans of the log reader, the line pass and the marker search. Each has a plain
+// byte-by-byte path and, on x86 processors, an SSE2 and an AVX2 path; the widest path the processor
+// has is used unless another one is chosen. Every path gives the same results.
+#include <cstddef>
+#include <cstdint>
+
+#include "analysis/line_pass.h"
+
+namespace tolrep {
+
+enum class ScanPath { Plain, Sse2, Avx2 };
+
+// True when this build and this processor can run path.
+bool ScanPathAvailable(ScanPath path);
+// The path the scans use: the widest available one unless UseScanPath chose another.
+ScanPath CurrentScanPath();
+// Makes the scans use path from now on; false, and nothing changed, when it is not available.
+bool UseScanPath(ScanPath path);
+
+// The first byte in [p, end) that is CR, LF, NUL or Ctrl-Z, or end.
+const char* FindLineByte(const char* p, const char* end);
+// The first byte in [p, end) that is not NUL, or end.
+const char* SkipNuls(const char* p, const char* end);
+// The first byte in [p, end) that equals a, b or c, or end.
+const char* FindAnyOf(const char* p, const char* end, char a, char b, char c);
+
+// Takes the lines from begin on (where a line starts) as long as each ends in CR LF before end
+// and holds no other CR, LF, NUL or Ctrl-Z, listing those that hold a marker. Stops at the
+// first line that is not such a line, or that would be one marked line too many for the
+// pass's list. Reads nothing outside [begin, end).
+void PassLines(const char* begin, const char* end, LinePass& pass);
+
+}  // namespace tolrep

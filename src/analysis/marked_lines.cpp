@@ -1,0 +1,93 @@
+#include "analysis/marked_lines.h"
+
+#include "analysis/byte_scan.h"
+#include "output/progress_display.h"
+#include "text/text_rules.h"
+
+namespace tolrep {
+
+namespace {
+
+bool AnyMarker(const LineMarkers& markers) {
+  return markers.Connection || markers.Number || markers.Elapsed;
+}
+
+// Counts the rest of the open pass's lines and moves the log to where the pass stopped.
+void ClosePass(MarkedLineReader& reader) {
+  reader.Uncounted += reader.Pass.Lines - reader.PassLinesRead;
+  reader.Log.Position = reader.PassStart + reader.Pass.Stop;
+  reader.PassOpen = false;
+}
+
+// The next listed line of the open pass, or false when the pass is used up (and closed).
+bool TakePassMark(MarkedLineReader& reader, MarkedLine& line) {
+  LogChannel& log = reader.Log;
+  while (reader.NextMark < reader.Pass.MarkCount) {
+    const PassMark& mark = reader.Pass.Marks[reader.NextMark++];
+    reader.Uncounted += mark.Index + 1 - reader.PassLinesRead;
+    reader.PassLinesRead = mark.Index + 1;
+    log.Position = reader.PassStart + mark.End + 2;
+    line.Text = {log.Block.get() + reader.PassStart + mark.Start, mark.End - mark.Start};
+    line.Markers = mark.Markers;
+    if (line.Text.size() <= MaxTextLength) return true;
+    // The line rules keep only the first MaxTextLength characters of a line.
+    line.Text = line.Text.substr(0, MaxTextLength);
+    FindMarkers(line.Text, line.Markers);
+    if (AnyMarker(line.Markers)) return true;
+  }
+  ClosePass(reader);
+  return false;
+}
+
+}  // namespace
+
+bool ReadMarkedLine(MarkedLineReader& reader, MarkedLine& line) {
+  LogChannel& log = reader.Log;
+  for (;;) {
+    bool tookNothing = false;
+    if (reader.PassOpen) {
+      if (TakePassMark(reader, line)) return true;
+      tookNothing = reader.Pass.Lines == 0;
+    }
+    if (MarkedLogAtEnd(reader)) {
+      ShowLinesRead(reader);
+      return false;
+    }
+    if (tookNothing) {
+      // The line the pass stopped at, read by the rules (which may read the next block).
+      ShowLinesRead(reader);
+      ReadLogLine(log, reader.RuleLine);
+      ++reader.Uncounted;
+      FindMarkers(reader.RuleLine, line.Markers);
+      if (!AnyMarker(line.Markers)) continue;
+      line.Text = reader.RuleLine;
+      return true;
+    }
+    const char* const block = log.Block.get();
+    PassLines(block + log.Position, block + log.Filled, reader.Pass);
+    reader.PassStart = log.Position;
+    reader.NextMark = 0;
+    reader.PassLinesRead = 0;
+    reader.PassOpen = true;
+  }
+}
+
+void ShowLinesRead(MarkedLineReader& reader) {
+  if (reader.Uncounted == 0) return;
+  CountLines(reader.Progress, reader.Display, reader.LineCount,
+             static_cast<std::int64_t>(reader.Uncounted));
+  reader.Uncounted = 0;
+}
+
+bool MarkedLogAtEnd(MarkedLineReader& reader) {
+  LogChannel& log = reader.Log;
+  if (log.Position >= log.Filled) {
+    // The block is used up, and so is an open pass (it ends where the block does). The next
+    // block is read now, which may fail: the count catches up first.
+    if (reader.PassOpen) ClosePass(reader);
+    ShowLinesRead(reader);
+  }
+  return LogAtEnd(log);
+}
+
+}  // namespace tolrep

@@ -1,0 +1,34 @@
+#include "support/scan_paths.h"
+
+#include <stdexcept>
+
+namespace tolrep::testing {
+
+std::vector<ScanPath> AvailableScanPaths() {
+  std::vector<ScanPath> paths;
+  for (const ScanPath path : {ScanPath::Plain, ScanPath::Sse2, ScanPath::Avx2})
+    if (ScanPathAvailable(path)) paths.push_back(path);
+  return paths;
+}
+
+std::string ScanPathName(ScanPath path) {
+  switch (path) {
+    case ScanPath::Plain:
+      return "plain";
+    case ScanPath::Sse2:
+      return "SSE2";
+    case ScanPath::Avx2:
+      return "AVX2";
+  }
+  return "?";
+}
+
+ScanPathChoice::ScanPathChoice(ScanPath path) : Before(CurrentScanPath()) {
+  if (!UseScanPath(path)) throw std::runtime_error("scan path not available");
+}
+
+ScanPathChoice::~ScanPathChoice() {
+  UseScanPath(Before);
+}
+
+}  // namespace tolrep::testing
