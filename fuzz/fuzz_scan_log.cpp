@@ -1,5 +1,8 @@
 // The log line reader and the whole scan fed arbitrary bytes.
 //
+// TOLREP_FUZZ_SCAN_PATH (plain, sse2 or avx2) picks the byte-scan path the run uses; unset,
+// the widest one the processor has. scripts/fuzz runs the target once per path.
+//
 // The first input byte picks the read block size (tiny blocks put CR, LF, NUL and Ctrl-Z on
 // block edges; long inputs get larger ones); the rest is the log, held in an anonymous in-memory
 // file. The lines read must be exactly those of a plain byte-by-byte reading of the line rules, and
@@ -16,12 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "analysis/byte_scan.h"
 #include "analysis/log_reader.h"
+#include "analysis/marked_lines.h"
+#include "analysis/markers.h"
 #include "analysis/scan_log.h"
 #include "ending/run_end.h"
 #include "output/console.h"
 #include "output/report_channel.h"
-#include "run/run_values.h"
 #include "support/memory_file.h"
 #include "support/reference_lines.h"
 
@@ -39,12 +44,36 @@ using tolrep::testing::ReadBackFile;
   std::abort();
 }
 
+// The path named by TOLREP_FUZZ_SCAN_PATH, taken into use once.
+void ChooseScanPath() {
+  static const bool chosen = [] {
+    const char* const name = std::getenv("TOLREP_FUZZ_SCAN_PATH");
+    if (name == nullptr || *name == '\0') return true;
+    const std::string wanted(name);
+    const ScanPath path =
+        wanted == "plain"  ? ScanPath::Plain
+        : wanted == "sse2" ? ScanPath::Sse2
+        : wanted == "avx2" ? ScanPath::Avx2
+                           : (Fault("TOLREP_FUZZ_SCAN_PATH: plain, sse2 or avx2"), ScanPath::Plain);
+    if (!UseScanPath(path)) Fault("TOLREP_FUZZ_SCAN_PATH names a path this processor lacks");
+    std::fprintf(stderr, "fuzz_scan_log: scan path %s\n", name);
+    return true;
+  }();
+  (void)chosen;
+}
+
+bool HasAnyMarker(const std::string& line) {
+  return LineHas(line, ConnectionMarker) || LineHas(line, NumberMarker) ||
+         LineHas(line, ElapsedMarker);
+}
+
 constexpr std::size_t BlockSizes[] = {1, 2, 3, 5, 8, 13, 16, 17, 31, 64, 512, LogBlockSize};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
+  ChooseScanPath();
   static const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   // At most a few hundred reads a pass: tiny blocks on long inputs only cost time.
@@ -70,6 +99,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CloseLog(log);
   }
 
+  // The reader the scan uses: only the lines that hold a marker, every line counted.
+  {
+    LogChannel log;
+    log.BlockSize = blockSize;
+    OpenLog(log, PathOfDescriptor(logFile));
+    Console console;
+    StartConsole(console, ConsoleMode{});
+    console.Fd = nowhere;
+    std::int64_t lineCount = 0;
+    MarkedLineReader reader{.Log = log, .Progress = console, .LineCount = lineCount};
+    MarkedLine line;
+    std::size_t next = 0;  // the next line of the rules to compare
+    while (ReadMarkedLine(reader, line)) {
+      const std::size_t read = static_cast<std::size_t>(lineCount) + reader.Uncounted;
+      if (read == 0 || read > expected.size()) Fault("a marked line beyond the lines of the rules");
+      for (; next + 1 < read; ++next)
+        if (HasAnyMarker(expected[next])) Fault("a marked line was passed over");
+      const std::string& want = expected[read - 1];
+      if (line.Text != want) Fault("a marked line differs from the rules");
+      if (line.Markers.Connection != LineHas(want, ConnectionMarker) ||
+          line.Markers.Number != LineHas(want, NumberMarker) ||
+          line.Markers.Elapsed != LineHas(want, ElapsedMarker))
+        Fault("a line's markers differ from the substring tests");
+      next = read;
+    }
+    for (; next < expected.size(); ++next)
+      if (HasAnyMarker(expected[next])) Fault("a marked line was passed over");
+    if (lineCount != static_cast<std::int64_t>(expected.size()))
+      Fault("the scan's reader did not count every line once");
+    CloseLog(log);
+  }
+
   // The whole scan.
   {
     Console console;
@@ -78,13 +139,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LogChannel log;
     log.BlockSize = blockSize;
     ReportChannel report;
-    RunValues run;
+    std::int64_t lineCount = 0;
     const int reportFile = MemoryFile();
     bool overflow = false;
     try {
       OpenLog(log, PathOfDescriptor(logFile));
       OpenReport(report, dup(reportFile));
-      ScanLog(run, console, log, report);
+      ScanLog(console, log, report, lineCount);
       CloseReport(report);
     } catch (const RunFailure& failure) {
       if (failure.Message != "Overflow") Fault(failure.Message.c_str());
@@ -101,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         written.find("Minutes charged by Phone Co.: ") != std::string::npos;
     if (!overflow) {
       if (!totals) Fault("the report does not end with its totals");
-      if (run.LineCount != static_cast<std::int64_t>(expected.size()))
+      if (lineCount != static_cast<std::int64_t>(expected.size()))
         Fault("not every line was counted once");
     }
   }
