@@ -128,7 +128,7 @@ TEST(CountLines, MatchesTheGeneralRuleCountedOneByOne) {
     std::int64_t ruleCount = c.FirstCount;
     for (const std::int64_t step : c.Steps) {
       SCOPED_TRACE(step);
-      CountLines(consoles.Fast, fastCount, step);
+      CountLines(consoles.Fast, consoles.FastProgress, fastCount, step);
       for (std::int64_t i = 0; i < step; ++i) CountLineByTheRule(consoles.Rule, ruleCount);
       ASSERT_EQ(fastCount, ruleCount);
       ExpectSameState(consoles.Fast, consoles.Rule);
