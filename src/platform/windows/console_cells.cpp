@@ -15,6 +15,7 @@ namespace {
 // What PrepareVtConsole found, so it can be put back.
 struct SavedConsole {
   bool Known = false;
+  bool Vt = false;  // VT sequences turned on
   HANDLE Console = nullptr;
   DWORD Mode = 0;
   UINT OutputCodePage = 0;
@@ -64,6 +65,7 @@ bool PrepareVtConsole(int fd) {
   const DWORD vt = Saved.Mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
   if (SetConsoleMode(console, vt) && RunsVtSequences(console)) {
     SetConsoleOutputCP(CP_UTF8);
+    Saved.Vt = true;
     return true;
   }
   SetConsoleMode(console, Saved.Mode);
@@ -73,6 +75,13 @@ bool PrepareVtConsole(int fd) {
 void PutConsoleSettingsBack() {
   if (!Saved.Known) return;
   const HANDLE console = Saved.Console;
+  if (Saved.Vt) {
+    // Colours reset and cursor shown while the console still runs the sequences.
+    static constexpr char Reset[] = "\x1b[0m\x1b[?25h";
+    DWORD written = 0;
+    WriteFile(console, Reset, sizeof Reset - 1, &written, nullptr);
+    Saved.Vt = false;
+  }
   SetConsoleMode(console, Saved.Mode);
   SetConsoleOutputCP(Saved.OutputCodePage);
   CONSOLE_CURSOR_INFO cursor = Saved.Cursor;

@@ -4,8 +4,9 @@
 
 namespace tolrep {
 
-// Puts the console's settings back as they were found and shows the cursor; nothing when the
-// console was never prepared.
+// Puts the console's settings back as they were found, colours reset (where it runs VT
+// sequences) and the cursor shown; nothing when the console was never prepared. Allocates
+// nothing, so it serves the way out when memory has run out too.
 void PutConsoleSettingsBack();
 
 }  // namespace tolrep

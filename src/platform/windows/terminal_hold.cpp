@@ -87,6 +87,10 @@ void ReleaseTerminal() {
   PutConsoleSettingsBack();
 }
 
+void PutTerminalBack() {
+  PutConsoleSettingsBack();
+}
+
 bool TerminalResumed() {
   return false;
 }
