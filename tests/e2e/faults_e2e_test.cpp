@@ -214,12 +214,16 @@ TEST(FaultsEndToEnd, EveryInjectedFaultEndsAsItMustAndTheReportKeepsWhatWasWritt
   ExpectPipedRuns(bench, cases);
 }
 
-// Closing the report is where a network file system or a quota reports a write it lost: the
-// run must not claim the report was compiled.
+// Syncing and closing the report is where a device, a network file system or a quota reports
+// a write it lost: the run must not claim the report was compiled.
 TEST(FaultsEndToEnd, AReportWhoseCloseFailsEndsThroughTheFailureReport) {
   ExpectPipedRuns(Bench(), {
                                {"close:REPORT.TXT:1:EIO", "Device I/O error", Kept::Whole},
                                {"close:REPORT.TXT:1:ENOSPC", "Disk full", Kept::Whole},
+                               {"sync:REPORT.TXT:1:EIO", "Device I/O error", Kept::Whole},
+                               {"sync:REPORT.TXT:1:ENOSPC", "Disk full", Kept::Whole},
+                               {"sync:REPORT.TXT:1:EDQUOT", "Disk full", Kept::Whole},
+                               {"sync:REPORT.TXT:1:EINTR", "", Kept::Whole},
                            });
 }
 

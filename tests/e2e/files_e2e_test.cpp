@@ -1,5 +1,6 @@
 // The built program's early ends and file failures, end to end: standard output redirected
 // into a pipe (so no key is awaited), exit status, the exact failure report and the files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -9,9 +10,11 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/failure_report.h"
 #include "support/file_fixtures.h"
 #include "support/forked_child.h"
@@ -78,23 +81,19 @@ TEST(FilesEndToEnd, ReadsTheLogTypedInLowerCaseAndWritesTheReportInTypedCase) {
   EXPECT_EQ(ReadWholeFile(folder.Dir / "LOG.USE"), LogBytes);
 }
 
+// One run for each kind of failure, to see it wired through to the failure report; the OpenFiles
+// tests hold every name and error that leads to each.
 TEST(FilesEndToEnd, EachFileFailureEndsWithItsReportAndStatus255) {
   const LogFolder folder(LogBytes);
   ASSERT_EQ(::link((folder.Dir / "LOG.USE").c_str(), (folder.Dir / "HARD.USE").c_str()), 0);
-  ASSERT_EQ(::symlink("LOG.USE", (folder.Dir / "SYM.USE").c_str()), 0);
   const struct {
     std::vector<std::string> Arguments;
     std::string Message;
   } cases[] = {
       {{"LOG.USE", "NODIR\\OUT.TXT"}, "Path not found"},
-      {{"LOG.USE", "C:\\OUT.TXT"}, "Path not found"},
       {{"LOG.USE", "SUB"}, "Path/File access error"},
-      {{"LOG.USE", "LOG.USE"}, "File already open"},
       {{"log.use", "HARD.USE"}, "File already open"},
-      {{"LOG.USE", "SYM.USE"}, "File already open"},
       {{"LOG.USE", "OUT+1.TXT"}, "Bad file name"},
-      {{"LOG.USE", "OUT*.TXT"}, "Bad file name"},
-      {{"L?G.USE", "OUT.TXT"}, "Bad file name"},
       {{"C:\\TELIX\\TELIX.USE", "OUT.TXT"}, "Device unavailable"},
       {{"LOG.USE", "/dev/full"}, "Disk full"},
   };
@@ -106,6 +105,59 @@ TEST(FilesEndToEnd, EachFileFailureEndsWithItsReportAndStatus255) {
   }
   EXPECT_FALSE(std::filesystem::exists(folder.Dir / "OUT.TXT"));
   EXPECT_FALSE(std::filesystem::exists(folder.Dir / "NODIR"));
+}
+
+// The system calls of a run as strace records them, one a line.
+std::vector<std::string> TracedCalls(const std::string& dir,
+                                     const std::vector<std::string>& arguments) {
+  const std::string trace = dir + "/strace.out";
+  std::vector<std::string> command = {
+      "-f",         "-qq", "-s", "4096",
+      "-o",         trace, "-e", "trace=openat,write,fsync,fdatasync,close",
+      TOLREP_BINARY};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  const ChildRun run = RunForked(
+      [&](int output) {
+        const int nothing = ::open("/dev/null", O_RDONLY);
+        if (nothing < 0 || ::dup2(nothing, 0) < 0 || ::dup2(output, 1) < 0) return 127;
+        ExecuteChild("/usr/bin/strace", command, ChildEnvironment({}), dir);
+      },
+      30000);
+  EXPECT_EQ(run.End.ExitStatus, 0) << run.Output;
+  std::vector<std::string> calls;
+  std::istringstream lines(ReadWholeFile(trace));
+  for (std::string line; std::getline(lines, line);) calls.push_back(line);
+  return calls;
+}
+
+TEST(FilesEndToEnd, TheReportReachesTheDiskBeforeTheClosingLine) {
+  if (!std::filesystem::exists("/usr/bin/strace")) GTEST_SKIP() << "no strace here";
+  const LogFolder folder(LogBytes);
+  const std::vector<std::string> calls = TracedCalls(folder.Dir.Path, {"LOG.USE", "OUT.TXT"});
+  // The first call from position from on that holds text, or -1.
+  const auto indexOf = [&](const std::string& text, long from) {
+    for (auto i = static_cast<std::size_t>(from); i < calls.size(); ++i) {
+      if (calls[i].find(text) != std::string::npos) return static_cast<long>(i);
+    }
+    return -1L;
+  };
+  // The report's descriptor, from its open.
+  const long open = indexOf("\"OUT.TXT\", O_WRONLY", 0);
+  ASSERT_GE(open, 0) << "the report was not opened";
+  const std::string& opened = calls[static_cast<std::size_t>(open)];
+  const std::string fd = opened.substr(opened.rfind("= ") + 2);
+  long lastReportWrite = -1;
+  for (long at = open; (at = indexOf("write(" + fd + ", ", at)) >= 0; ++at) lastReportWrite = at;
+  const long sync = indexOf("fdatasync(" + fd + ")", open);
+  const long close = indexOf("close(" + fd + ")", open);
+  const long closingLine = indexOf("OUT.TXT Compiled In ", open);
+  ASSERT_GE(lastReportWrite, 0);
+  ASSERT_GE(sync, 0) << "the report was not synced";
+  ASSERT_GE(closingLine, 0);
+  EXPECT_LT(lastReportWrite, sync);
+  EXPECT_LT(sync, close);
+  EXPECT_LT(close, closingLine);
+  EXPECT_NE(calls[static_cast<std::size_t>(sync)].find("= 0"), std::string::npos);
 }
 
 TEST(FilesEndToEnd, PermissionFailuresAsAnUnprivilegedUser) {
@@ -186,7 +238,8 @@ TEST(FilesEndToEnd, TheReadingNoticeStandsOnRows6To8OfTheTerminal) {
     std::string Log;
     std::vector<std::string> Rows;  // from row 6 on
   } cases[] = {
-      {"log.use", {"Reading LOG.USE", "", "Analyzing Line Number: 1", "No Apparent Errors Detected."}},
+      {"log.use",
+       {"Reading LOG.USE", "", "Analyzing Line Number: 1", "No Apparent Errors Detected."}},
       {longName, {"Reading", longName}},  // row 8 then holds the counter only
   };
   for (const auto& row : cases) {

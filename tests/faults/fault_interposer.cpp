@@ -1,8 +1,9 @@
 // libtolrep_faults.so: preloaded into a real run of the program, it makes chosen calls of
-// open, read, write and close fail, so the tests can see what the program does then.
+// open, read, write, sync and close fail, so the tests can see what the program does then.
 //
 // TOLREP_FAULT is a comma-separated list of rules CALL:FILE:N:ACTION.
-//   CALL    open (also openat, open64, openat64), read, write or close
+//   CALL    open (also openat, open64, openat64), read, write, sync (fsync, fdatasync) or
+//           close
 //   FILE    stdin, stdout, or a text found in the path the file was opened by ("REPORT.TXT")
 //   N       the N-th such call on such a file, counted from 1; "N+" is that one and every later
 //   ACTION  an errno name (EIO, ENOSPC, EACCES, EMFILE, ...): the call fails with it; a failed
@@ -29,7 +30,7 @@ namespace tolrep {
 
 namespace {
 
-enum class Call { Open, Read, Write, Close };
+enum class Call { Open, Read, Write, Sync, Close };
 
 enum class Action { Fail, Short, Stall };
 
@@ -66,6 +67,8 @@ struct Interposer {
   int (*RealOpenAt64)(int, const char*, int, ...) = nullptr;
   ssize_t (*RealRead)(int, void*, size_t) = nullptr;
   ssize_t (*RealWrite)(int, const void*, size_t) = nullptr;
+  int (*RealFsync)(int) = nullptr;
+  int (*RealFdatasync)(int) = nullptr;
   int (*RealClose)(int) = nullptr;
 };
 
@@ -96,6 +99,8 @@ bool ParseCall(const char* text, Call& call) {
     call = Call::Read;
   } else if (std::strcmp(text, "write") == 0) {
     call = Call::Write;
+  } else if (std::strcmp(text, "sync") == 0) {
+    call = Call::Sync;
   } else if (std::strcmp(text, "close") == 0) {
     call = Call::Close;
   } else {
@@ -164,6 +169,8 @@ void Start() {
   State.RealOpenAt64 = RealFunction<int (*)(int, const char*, int, ...)>("openat64");
   State.RealRead = RealFunction<ssize_t (*)(int, void*, size_t)>("read");
   State.RealWrite = RealFunction<ssize_t (*)(int, const void*, size_t)>("write");
+  State.RealFsync = RealFunction<int (*)(int)>("fsync");
+  State.RealFdatasync = RealFunction<int (*)(int)>("fdatasync");
   State.RealClose = RealFunction<int (*)(int)>("close");
 
   static char rules[2048];
@@ -382,17 +389,25 @@ int openat64(int directory, const char* path, int flags, ...) {
 }
 
 ssize_t read(int fd, void* data, size_t size) {
-  return tolrep::TransferWithFaults(Call::Read, "read", fd, size, [&](size_t asked) {
-    return State.RealRead(fd, data, asked);
-  });
+  return tolrep::TransferWithFaults(Call::Read, "read", fd, size,
+                                    [&](size_t asked) { return State.RealRead(fd, data, asked); });
 }
 
 ssize_t write(int fd, const void* data, size_t size) {
   tolrep::Start();
   if (fd == State.TraceFd) return State.RealWrite(fd, data, size);
-  return tolrep::TransferWithFaults(Call::Write, "write", fd, size, [&](size_t asked) {
-    return State.RealWrite(fd, data, asked);
-  });
+  return tolrep::TransferWithFaults(Call::Write, "write", fd, size,
+                                    [&](size_t asked) { return State.RealWrite(fd, data, asked); });
+}
+
+int fsync(int fd) {
+  return static_cast<int>(tolrep::TransferWithFaults(Call::Sync, "sync", fd, 0,
+                                                     [&](size_t) { return State.RealFsync(fd); }));
+}
+
+int fdatasync(int fd) {
+  return static_cast<int>(tolrep::TransferWithFaults(
+      Call::Sync, "sync", fd, 0, [&](size_t) { return State.RealFdatasync(fd); }));
 }
 
 int close(int fd) {

@@ -7,10 +7,10 @@
 
 #include <string>
 
+#include "ending/run_end.h"
 #include "platform/signals.h"
 #include "support/file_fixtures.h"
 #include "support/forked_child.h"
-#include "ending/run_end.h"
 
 namespace tolrep {
 namespace {

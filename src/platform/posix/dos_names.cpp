@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/signals.h"
 #include "ending/run_end.h"
+#include "platform/signals.h"
 #include "text/text_rules.h"
 
 namespace tolrep {
@@ -130,6 +130,9 @@ bool MatchesFrom(std::string& prefix, const std::vector<std::string>& parts, std
     const std::string spelled = ComponentInAnyCase(prefix, part);
     return !spelled.empty() && tryBelow(spelled);
   }
+  // A directory the wildcard matches and the ".." after it lead back here, whichever it is:
+  // one is enough, so climbing patterns cost no more than the directories they name.
+  const bool climbsBack = !last && parts[index + 1] == "..";
   const Directory directory = OpenDirectory(prefix);
   if (!directory) return false;
   while (const dirent* entry = ::readdir(directory.get())) {
@@ -140,6 +143,7 @@ bool MatchesFrom(std::string& prefix, const std::vector<std::string>& parts, std
       continue;
     }
     if (!last && !IsDirectoryEntry(*entry, prefix + std::string(name))) continue;
+    if (climbsBack) return index + 2 < parts.size() && MatchesFrom(prefix, parts, index + 2);
     if (tryBelow(name)) return true;
   }
   return false;

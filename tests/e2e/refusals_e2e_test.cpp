@@ -1,0 +1,227 @@
+// What another program, another run or the machine's limits do to the files, end to end on the
+// built program: each case is a clear refusal through the failure report (status 255), decided
+// before anything is created or emptied, with the log byte for byte as it was.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "faults/generated_log.h"
+#include "support/child_process.h"
+#include "support/failure_report.h"
+#include "support/file_fixtures.h"
+#include "support/forked_child.h"
+#include "support/piped_run.h"
+#include "support/terminal_harness.h"
+
+namespace tolrep {
+namespace {
+
+using testing::ReadWholeFile;
+using testing::WriteWholeFile;
+
+// Enough calls for a report of several kilobytes.
+const std::string LogBytes = testing::GeneratedLog(40);
+const std::string Kept = "the report of another run\r\n";
+
+// In the child: standard output (and standard error) into the file, as the shell's > or >>.
+void Redirect(int fd, const std::string& path, int flags) {
+  const int opened = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | flags);
+  if (opened < 0 || ::dup2(opened, fd) != fd) throw std::runtime_error("cannot redirect");
+  ::close(opened);
+}
+
+// In the child: a file size limit of one kilobyte, as `ulimit -f 1`, with SIGXFSZ as the
+// shell leaves it.
+void LimitFileSize() {
+  ::signal(SIGXFSZ, SIG_DFL);
+  const rlimit limit{1024, 1024};
+  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("no limit");
+}
+
+TEST(RefusalsEndToEnd, EachAttackIsRefusedAndTheLogAndOtherReportsStayAsTheyWere) {
+  const testing::LogFolder folder(LogBytes);
+  const testing::TempDir& dir = folder.Dir;
+  for (const char* name : {"READONLY.TXT", "HELD.TXT", "OLD.TXT", "APPENDED.TXT"}) {
+    WriteWholeFile(dir / name, Kept);
+  }
+  ASSERT_EQ(::chmod((dir / "READONLY.TXT").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(dir.Path.c_str(), 0777), 0);  // nobody may create its report here
+  // A second process holds the report, as another run writing it does.
+  const int held = ::open((dir / "HELD.TXT").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(held);  // only the holder keeps it now
+
+  const struct {
+    std::string Why;
+    std::vector<std::string> Arguments;
+    std::string Message;
+    std::function<void()> BeforeExec;
+    std::string ShownIn;  // the file the console text goes to; empty: the pipe
+  } cases[] = {
+      {"the log's name in another case", {"log.use", "log.use"}, "File already open", {}, ""},
+      {"mixed cases", {"LOG.USE", "Log.Use"}, "File already open", {}, ""},
+      {"read-only report as root", {"LOG.USE", "READONLY.TXT"}, "Path/File access error", {}, ""},
+      {"read-only report as nobody",
+       {"LOG.USE", "readonly.txt"},
+       "Path/File access error",
+       testing::BecomeNobody,
+       ""},
+      {"report held by another process", {"LOG.USE", "HELD.TXT"}, "Permission denied", {}, ""},
+      {"standard output appended to the log",
+       {"LOG.USE", "OLD.TXT"},
+       "File already open",
+       [&] {
+         Redirect(1, dir / "LOG.USE", O_APPEND);
+         Redirect(2, dir / "ERRORS", O_CREAT | O_TRUNC);
+       },
+       "ERRORS"},
+      {"standard output onto the report",
+       {"LOG.USE", "NEW.TXT"},
+       "File already open",
+       [&] { Redirect(1, dir / "NEW.TXT", O_CREAT | O_TRUNC); },
+       "NEW.TXT"},
+      {"standard output appended to the report",
+       {"LOG.USE", "appended.txt"},
+       "File already open",
+       [&] { Redirect(1, dir / "APPENDED.TXT", O_APPEND); },
+       "APPENDED.TXT"},
+      {"a file size limit of one kilobyte",
+       {"LOG.USE", "LIMITED.TXT"},
+       "Disk full",
+       LimitFileSize,
+       ""},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.Why);
+    const PipedRun run = RunPiped(row.Arguments, {}, dir.Path, 30000, row.BeforeExec);
+    EXPECT_TRUE(run.End.Exited) << "signal " << run.End.Signal;
+    EXPECT_EQ(run.End.ExitStatus, 255);
+    const std::string shown = row.ShownIn.empty() ? run.Output : ReadWholeFile(dir / row.ShownIn);
+    EXPECT_EQ(testing::FailureReportAtEnd(shown), std::optional<std::string>(row.Message))
+        << shown.substr(0, 200);
+    EXPECT_TRUE(ReadWholeFile(dir / "LOG.USE") == LogBytes) << "the log changed";
+  }
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  for (const char* name : {"READONLY.TXT", "HELD.TXT", "OLD.TXT"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ReadWholeFile(dir / name), Kept);
+  }
+  // Appended to: what was there stays in front of the console text and the refusal.
+  EXPECT_TRUE(ReadWholeFile(dir / "APPENDED.TXT").starts_with(Kept));
+  EXPECT_FALSE(std::filesystem::exists(dir / "log.use"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "Log.Use"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "appended.txt"));
+  // The limit cut the report at the kilobyte; nothing was killed on the way.
+  EXPECT_EQ(std::filesystem::file_size(dir / "LIMITED.TXT"), 1024u);
+}
+
+TEST(RefusalsEndToEnd, AFileSizeLimitOnATerminalEndsWithTheFailureAndTheCursorShown) {
+  const testing::LogFolder folder(LogBytes);
+  TerminalRunOptions options;
+  options.Program = "/bin/sh";
+  options.Arguments = {"-c", "ulimit -f 1 && exec \"$0\" LOG.USE OUT.TXT", TOLREP_BINARY};
+  options.WorkingDirectory = folder.Dir.Path;
+  options.Keys = {{"Hit any key to return to system", "x"}};
+  const TerminalRun run = RunInTerminal(options);
+  ASSERT_TRUE(run.End.Exited) << "signal " << run.End.Signal;
+  EXPECT_EQ(run.End.ExitStatus, 255);
+  bool reported = false;
+  for (const std::string& row : run.Rows) {
+    reported =
+        reported || testing::FailureReportInRow(row) == std::optional<std::string>("Disk full");
+  }
+  EXPECT_TRUE(reported);
+  EXPECT_TRUE(run.CursorVisible);
+}
+
+struct MeasuredRun {
+  ChildEnd End;
+  std::string Output;
+  double Seconds = 0;
+  long PeakKilobytes = 0;
+};
+
+// Runs the program from dir with standard output into a pipe, and measures its time and its
+// peak resident memory.
+MeasuredRun RunMeasured(const std::string& dir, const std::vector<std::string>& arguments,
+                        int timeoutMilliseconds) {
+  const auto start = std::chrono::steady_clock::now();
+  const ChildRun run = RunForked(
+      [&](int output) {
+        // The program as a child of this one, so its peak memory is this one's children's.
+        const pid_t program = ::fork();
+        if (program == 0) {
+          const int nothing = ::open("/dev/null", O_RDONLY);
+          if (nothing < 0 || ::dup2(nothing, 0) < 0 || ::dup2(output, 1) < 0) ::_exit(127);
+          ExecuteChild(TOLREP_BINARY, arguments, ChildEnvironment({}), dir);
+        }
+        int status = 0;
+        ::waitpid(program, &status, 0);
+        rusage usage{};
+        ::getrusage(RUSAGE_CHILDREN, &usage);
+        const std::string line =
+            "\n" + std::to_string(status) + " " + std::to_string(usage.ru_maxrss) + "\n";
+        if (::write(output, line.data(), line.size()) < 0) return 1;
+        return 0;
+      },
+      timeoutMilliseconds);
+  MeasuredRun measured;
+  measured.Seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  measured.End = run.End;
+  const std::size_t last = run.Output.rfind('\n', run.Output.size() - 2);
+  if (run.Output.size() < 2 || last == std::string::npos) return measured;
+  measured.Output = run.Output.substr(0, last);
+  int status = 0;
+  if (std::sscanf(run.Output.c_str() + last + 1, "%d %ld", &status, &measured.PeakKilobytes) == 2) {
+    measured.End = ChildEndOf(status);
+  }
+  return measured;
+}
+
+TEST(RefusalsEndToEnd, DeepWildcardsEndSoonInLittleMemory) {
+  const testing::TempDir dir;
+  for (const std::string pattern : {"/*/*/*/*/*/*/*/*/*/*", "/*/*/*/*/*/*/*/*/*/*.NONE",
+                                    "/*/../*/../*/../*/../*/../*/../*.NONE"}) {
+    SCOPED_TRACE(pattern);
+    const MeasuredRun run = RunMeasured(dir.Path, {pattern, "OUT.TXT"}, 60000);
+    ASSERT_TRUE(run.End.Exited) << "signal " << run.End.Signal
+                                << (run.End.TimedOut ? ", timed out" : "");
+    // Either a file matches (and the open refuses the pattern), or none does.
+    if (run.End.ExitStatus == 255) {
+      EXPECT_EQ(testing::FailureReportAtEnd(run.Output),
+                std::optional<std::string>("Bad file name"));
+    } else {
+      EXPECT_EQ(run.End.ExitStatus, 0);
+      EXPECT_NE(run.Output.find(pattern + " Not Found!"), std::string::npos) << run.Output;
+    }
+    // A walk that gathered every match (minutes and gigabytes) would pass both bounds.
+    EXPECT_LT(run.Seconds, 30.0);
+    EXPECT_LT(run.PeakKilobytes, 100 * 1024);
+    std::printf("%s: %.2f s, peak %ld KiB\n", pattern.c_str(), run.Seconds, run.PeakKilobytes);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "OUT.TXT"));
+}
+
+}  // namespace
+}  // namespace tolrep
