@@ -18,9 +18,9 @@
 #include <string>
 #include <thread>
 
-#include "faults/generated_log.h"
 #include "support/failure_report.h"
 #include "support/file_fixtures.h"
+#include "support/generated_log.h"
 #include "support/piped_run.h"
 
 namespace tolrep {

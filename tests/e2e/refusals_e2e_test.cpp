@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "faults/generated_log.h"
 #include "support/child_process.h"
 #include "support/failure_report.h"
 #include "support/file_fixtures.h"
 #include "support/forked_child.h"
+#include "support/generated_log.h"
 #include "support/piped_run.h"
 #include "support/terminal_harness.h"
 
