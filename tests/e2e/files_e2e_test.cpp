@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -120,7 +121,11 @@ std::vector<std::string> TracedCalls(const std::string& dir,
       [&](int output) {
         const int nothing = ::open("/dev/null", O_RDONLY);
         if (nothing < 0 || ::dup2(nothing, 0) < 0 || ::dup2(output, 1) < 0) return 127;
-        ExecuteChild("/usr/bin/strace", command, ChildEnvironment({}), dir);
+        // The leak check of a sanitizer build cannot run under ptrace.
+        const char* options = std::getenv("ASAN_OPTIONS");
+        const EnvironmentChange noLeakCheck{
+            "ASAN_OPTIONS", std::string(options != nullptr ? options : "") + ":detect_leaks=0"};
+        ExecuteChild("/usr/bin/strace", command, ChildEnvironment({noLeakCheck}), dir);
       },
       30000);
   EXPECT_EQ(run.End.ExitStatus, 0) << run.Output;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -161,6 +162,13 @@ struct MeasuredRun {
   long PeakKilobytes = 0;
 };
 
+// A sanitizer build keeps freed memory aside (256 MB by default) to catch its later use; so
+// little of it that the peak shows the program's own memory.
+EnvironmentChange SmallQuarantine() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return {"ASAN_OPTIONS", std::string(options != nullptr ? options : "") + ":quarantine_size_mb=1"};
+}
+
 // Runs the program from dir with standard output into a pipe, and measures its time and its
 // peak resident memory.
 MeasuredRun RunMeasured(const std::string& dir, const std::vector<std::string>& arguments,
@@ -173,7 +181,7 @@ MeasuredRun RunMeasured(const std::string& dir, const std::vector<std::string>& 
         if (program == 0) {
           const int nothing = ::open("/dev/null", O_RDONLY);
           if (nothing < 0 || ::dup2(nothing, 0) < 0 || ::dup2(output, 1) < 0) ::_exit(127);
-          ExecuteChild(TOLREP_BINARY, arguments, ChildEnvironment({}), dir);
+          ExecuteChild(TOLREP_BINARY, arguments, ChildEnvironment({SmallQuarantine()}), dir);
         }
         int status = 0;
         ::waitpid(program, &status, 0);
@@ -217,7 +225,7 @@ TEST(RefusalsEndToEnd, DeepWildcardsEndSoonInLittleMemory) {
     }
     // A walk that gathered every match (minutes and gigabytes) would pass both bounds.
     EXPECT_LT(run.Seconds, 30.0);
-    EXPECT_LT(run.PeakKilobytes, 100 * 1024);
+    EXPECT_LT(run.PeakKilobytes, 64 * 1024);
     std::printf("%s: %.2f s, peak %ld KiB\n", pattern.c_str(), run.Seconds, run.PeakKilobytes);
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "OUT.TXT"));
