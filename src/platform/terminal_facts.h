@@ -15,7 +15,7 @@ struct TerminalFacts {
 
 // How the console is shown, decided once from the TerminalFacts.
 struct ConsoleMode {
-  bool Smart = false;   // draw the console on a terminal with VT sequences
+  bool Smart = false;   // draw the console on a terminal (VT sequences, or cells)
   bool Colour = false;  // send colour and blink sequences (only when Smart)
 };
 
