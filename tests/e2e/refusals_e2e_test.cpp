@@ -39,7 +39,7 @@ const std::string Kept = "the report of another run\r\n";
 
 // In the child: standard output (and standard error) into the file, as the shell's > or >>.
 void Redirect(int fd, const std::string& path, int flags) {
-  const int opened = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | flags);
+  const int opened = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | flags, 0644);
   if (opened < 0 || ::dup2(opened, fd) != fd) throw std::runtime_error("cannot redirect");
   ::close(opened);
 }
