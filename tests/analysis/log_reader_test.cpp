@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "ending/run_end.h"
 #include "support/file_fixtures.h"
 #include "support/forked_child.h"
 #include "support/log_lines.h"
-#include "ending/run_end.h"
 #include "support/scan_paths.h"
 #include "text/text_rules.h"
 
@@ -169,6 +169,7 @@ TEST(OpenLog, EachRefusalEndsTheRunWithItsMessage) {
   const TempDir dir;
   WriteWholeFile(dir / "LOG.USE", "AB\r\n");
   WriteWholeFile(dir / "FILE", "x");
+  ASSERT_EQ(::mkfifo((dir / "FIFO").c_str(), 0644), 0);
   const struct {
     std::string Path;
     std::string End;
@@ -179,7 +180,8 @@ TEST(OpenLog, EachRefusalEndsTheRunWithItsMessage) {
       {dir / "FILE/LOG.USE", "failure: Path not found"},
       {dir / "L*G.USE", "failure: Bad file name"},
       {dir / "LOG.US?", "failure: Bad file name"},
-      {dir.Path, "failure: Path/File access error"},    // read() on a directory: EISDIR
+      {dir.Path, "failure: Path/File access error"},    // a directory, once open
+      {dir / "FIFO", "failure: File not found"},        // opened without waiting, refused
       {"/proc/self/mem", "failure: Device I/O error"},  // offset 0 is never mapped: EIO
   };
   for (const auto& row : cases) {
