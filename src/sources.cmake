@@ -66,8 +66,10 @@ set(TOLREP_PLATFORM_SOURCES_windows
   platform/windows/terminal.cpp
   platform/windows/terminal_hold.cpp
   platform/windows/wide_text.cpp)
-set(TOLREP_PLATFORM_SOURCES ${TOLREP_PLATFORM_SOURCES_${TOLREP_PLATFORM}})
-if(NOT TOLREP_PLATFORM_SOURCES)
+# The DOS name rules that hold on every system, beside the chosen system's folder.
+set(TOLREP_PLATFORM_SOURCES
+  platform/dos_name_rules.cpp ${TOLREP_PLATFORM_SOURCES_${TOLREP_PLATFORM}})
+if(NOT TOLREP_PLATFORM_SOURCES_${TOLREP_PLATFORM})
   message(FATAL_ERROR "No platform folder src/platform/${TOLREP_PLATFORM}")
 endif()
 

@@ -17,10 +17,6 @@ namespace tolrep {
 
 namespace {
 
-bool IsLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 char UpperCharacter(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -151,25 +147,9 @@ bool MatchesFrom(std::string& prefix, const std::vector<std::string>& parts, std
 
 }  // namespace
 
-bool HasDriveDesignator(std::string_view name) {
-  return name.size() >= 2 && IsLetter(name[0]) && name[1] == ':';
-}
-
 bool NamesMissingDrive(std::string_view name) {
   // There are no drives here.
   return HasDriveDesignator(name);
-}
-
-bool HasBadNameCharacter(std::string_view name) {
-  static constexpr std::string_view Refused = "\"+,:;<=>[]|";
-  if (HasDriveDesignator(name)) name.remove_prefix(2);
-  return std::any_of(name.begin(), name.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || Refused.find(c) != std::string_view::npos;
-  });
-}
-
-bool HasWildcard(std::string_view name) {
-  return name.find_first_of("*?") != std::string_view::npos;
 }
 
 std::filesystem::path PathOfName(std::string_view name) {

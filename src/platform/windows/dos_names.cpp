@@ -5,8 +5,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
-
 #include "ending/run_end.h"
 #include "platform/signals.h"
 #include "platform/windows/wide_text.h"
@@ -14,10 +12,6 @@
 namespace tolrep {
 
 namespace {
-
-bool IsLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 constexpr DWORD NotOrdinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
                               FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
@@ -50,26 +44,10 @@ void StopOnEndSignal() {
 
 }  // namespace
 
-bool HasDriveDesignator(std::string_view name) {
-  return name.size() >= 2 && IsLetter(name[0]) && name[1] == ':';
-}
-
 bool NamesMissingDrive(std::string_view name) {
   if (!HasDriveDesignator(name)) return false;
   const wchar_t root[] = {static_cast<wchar_t>(name[0]), L':', L'\\', 0};
   return GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR;
-}
-
-bool HasBadNameCharacter(std::string_view name) {
-  static constexpr std::string_view Refused = "\"+,:;<=>[]|";
-  if (HasDriveDesignator(name)) name.remove_prefix(2);
-  return std::any_of(name.begin(), name.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || Refused.find(c) != std::string_view::npos;
-  });
-}
-
-bool HasWildcard(std::string_view name) {
-  return name.find_first_of("*?") != std::string_view::npos;
 }
 
 // Both slashes are the system's own separators; the name's code page 437 characters become
