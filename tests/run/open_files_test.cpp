@@ -408,6 +408,8 @@ TEST(OpenFiles, PermissionBitsBindAnUnprivilegedUser) {
       {"SECRET.USE OPEN\\OUT.TXT", "failure: Path/File access error", false},
       {"LOCKED\\LOG.USE OPEN\\OUT.TXT", "failure: Path/File access error", false},
       {"LOG.USE OPEN\\OUT.TXT", "returned", true},
+      // The log this user may not write is still the log: found by name before any open.
+      {"LOG.USE log.use", "failure: File already open", true},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.Tail);
