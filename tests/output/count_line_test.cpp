@@ -3,7 +3,6 @@
 // at row 8, column 23, in 7 on 0, then a line end.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -11,7 +10,7 @@
 #include "output/console.h"
 #include "output/integer_item.h"
 #include "output/progress_display.h"
-#include "support/memory_file.h"
+#include "support/captured_console.h"
 
 namespace tolrep {
 namespace {
@@ -27,19 +26,12 @@ void CountLineByTheRule(Console& console, std::int64_t& lineCount) {
 }
 
 struct ConsolePair {
-  Console Fast, Rule;
+  explicit ConsolePair(bool smart)
+      : FastCapture(ConsoleMode{smart, smart}), RuleCapture(ConsoleMode{smart, smart}) {}
+  testing::CapturedConsole FastCapture, RuleCapture;
+  Console& Fast = FastCapture.Value;
+  Console& Rule = RuleCapture.Value;
   ProgressDisplay FastProgress;  // the counter's state that the fast path keeps
-  explicit ConsolePair(bool smart) {
-    for (Console* console : {&Fast, &Rule}) {
-      console->Fd = testing::MemoryFile();
-      StartConsole(*console, ConsoleMode{smart, smart});
-      ClearConsole(*console);
-    }
-  }
-  ~ConsolePair() {
-    close(Fast.Fd);
-    close(Rule.Fd);
-  }
   void Print(std::string_view text) {
     PrintText(Fast, text);
     PrintText(Rule, text);
@@ -99,7 +91,7 @@ TEST(CountLine, MatchesTheGeneralRuleInEveryConsoleState) {
     }
     DrawConsole(consoles.Fast);
     DrawConsole(consoles.Rule);
-    EXPECT_EQ(testing::ReadBackFile(consoles.Fast.Fd), testing::ReadBackFile(consoles.Rule.Fd));
+    EXPECT_EQ(consoles.FastCapture.Sent(), consoles.RuleCapture.Sent());
   }
 }
 
@@ -136,7 +128,7 @@ TEST(CountLines, MatchesTheGeneralRuleCountedOneByOne) {
     }
     DrawConsole(consoles.Fast);
     DrawConsole(consoles.Rule);
-    EXPECT_EQ(testing::ReadBackFile(consoles.Fast.Fd), testing::ReadBackFile(consoles.Rule.Fd));
+    EXPECT_EQ(consoles.FastCapture.Sent(), consoles.RuleCapture.Sent());
   }
 }
 
@@ -157,10 +149,8 @@ TEST(CountLine, FollowsACountChangedBetweenCalls) {
 }
 
 TEST(CountLine, ShowsTheCountAfterTheNoticeAndLeavesTheCursorOnRow9) {
-  Console console;
-  console.Fd = testing::MemoryFile();
-  StartConsole(console, ConsoleMode{true, true});
-  ClearConsole(console);
+  testing::CapturedConsole captured(testing::OnTerminal);
+  Console& console = captured.Value;
   PlaceCursor(console, 8, 1);
   PrintText(console, "Analyzing Line Number: ");
   std::int64_t lineCount = 9;
@@ -177,7 +167,6 @@ TEST(CountLine, ShowsTheCountAfterTheNoticeAndLeavesTheCursorOnRow9) {
   EXPECT_EQ(console.Model.Attributes[static_cast<std::size_t>(CellIndex(8, 24))], 0x07);
   EXPECT_EQ(console.Model.Row, 9);
   EXPECT_EQ(console.Model.Column, 1);
-  close(console.Fd);
 }
 
 TEST(IntegerItem, SteppingGivesTheFormattedItemOfEveryNextValue) {
