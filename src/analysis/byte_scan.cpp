@@ -53,12 +53,6 @@ bool IsLineByte(char c) {
   return c == CarriageReturn || c == LineFeed || c == '\0' || c == EndOfFileMark;
 }
 
-bool MarkerEndsAt(const char* c) {
-  return (c[0] == ConnectionFirst && c[ConnectionSpan] == ConnectionLast) ||
-         (c[0] == NumberFirst && c[NumberSpan] == NumberLast) ||
-         (c[0] == ElapsedFirst && c[ElapsedSpan] == ElapsedLast);
-}
-
 const char* FindLineBytePlain(const char* p, const char* end) {
   while (p != end && !IsLineByte(*p)) ++p;
   return p;
@@ -81,7 +75,10 @@ struct PlainMasks {
       const std::uint64_t bit = std::uint64_t{1} << i;
       if (static_cast<unsigned char>(p[i]) < LowestHighByte) found.LowBytes |= bit;
       if (p[i] == CarriageReturn && p[i + 1] == LineFeed) found.LineEnds |= bit;
-      if (MarkerEndsAt(p + i)) found.MarkerEnds |= bit;
+      if (p[i] == ConnectionFirst && p[i + ConnectionSpan] == ConnectionLast)
+        found.ConnectionEnds |= bit;
+      if (p[i] == NumberFirst && p[i + NumberSpan] == NumberLast) found.NumberEnds |= bit;
+      if (p[i] == ElapsedFirst && p[i + ElapsedSpan] == ElapsedLast) found.ElapsedEnds |= bit;
     }
     return found;
   }
@@ -161,17 +158,16 @@ TOLREP_SSE2 __m128i LowBytes16(__m128i bytes) {
 
 TOLREP_SSE2 ChunkMasks ChunkMasks16(const char* p) {
   const __m128i bytes = Load16(p);
-  const __m128i marker = _mm_or_si128(
-      _mm_or_si128(
-          _mm_and_si128(Equal16(bytes, ConnectionFirst),
-                        Equal16(Load16(p + ConnectionSpan), ConnectionLast)),
-          _mm_and_si128(Equal16(bytes, NumberFirst), Equal16(Load16(p + NumberSpan), NumberLast))),
-      _mm_and_si128(Equal16(bytes, ElapsedFirst), Equal16(Load16(p + ElapsedSpan), ElapsedLast)));
   ChunkMasks masks;
   masks.LineEnds =
       Bits16(_mm_and_si128(Equal16(bytes, CarriageReturn), Equal16(Load16(p + 1), LineFeed)));
   masks.LowBytes = Bits16(LowBytes16(bytes));
-  masks.MarkerEnds = Bits16(marker);
+  masks.ConnectionEnds = Bits16(_mm_and_si128(Equal16(bytes, ConnectionFirst),
+                                              Equal16(Load16(p + ConnectionSpan), ConnectionLast)));
+  masks.NumberEnds = Bits16(
+      _mm_and_si128(Equal16(bytes, NumberFirst), Equal16(Load16(p + NumberSpan), NumberLast)));
+  masks.ElapsedEnds = Bits16(
+      _mm_and_si128(Equal16(bytes, ElapsedFirst), Equal16(Load16(p + ElapsedSpan), ElapsedLast)));
   return masks;
 }
 
@@ -182,7 +178,9 @@ struct Sse2Masks {
       const ChunkMasks piece = ChunkMasks16(p + 16 * part);
       found.LineEnds |= piece.LineEnds << (16 * part);
       found.LowBytes |= piece.LowBytes << (16 * part);
-      found.MarkerEnds |= piece.MarkerEnds << (16 * part);
+      found.ConnectionEnds |= piece.ConnectionEnds << (16 * part);
+      found.NumberEnds |= piece.NumberEnds << (16 * part);
+      found.ElapsedEnds |= piece.ElapsedEnds << (16 * part);
     }
     return found;
   }
@@ -256,18 +254,16 @@ TOLREP_AVX2 __m256i LowBytes32(__m256i bytes) {
 
 TOLREP_AVX2 ChunkMasks ChunkMasks32(const char* p) {
   const __m256i bytes = Load32(p);
-  const __m256i marker = _mm256_or_si256(
-      _mm256_or_si256(_mm256_and_si256(Equal32(bytes, ConnectionFirst),
-                                       Equal32(Load32(p + ConnectionSpan), ConnectionLast)),
-                      _mm256_and_si256(Equal32(bytes, NumberFirst),
-                                       Equal32(Load32(p + NumberSpan), NumberLast))),
-      _mm256_and_si256(Equal32(bytes, ElapsedFirst),
-                       Equal32(Load32(p + ElapsedSpan), ElapsedLast)));
   ChunkMasks masks;
+  masks.ConnectionEnds = Bits32(_mm256_and_si256(
+      Equal32(bytes, ConnectionFirst), Equal32(Load32(p + ConnectionSpan), ConnectionLast)));
+  masks.NumberEnds = Bits32(
+      _mm256_and_si256(Equal32(bytes, NumberFirst), Equal32(Load32(p + NumberSpan), NumberLast)));
+  masks.ElapsedEnds = Bits32(_mm256_and_si256(Equal32(bytes, ElapsedFirst),
+                                              Equal32(Load32(p + ElapsedSpan), ElapsedLast)));
   masks.LineEnds =
       Bits32(_mm256_and_si256(Equal32(bytes, CarriageReturn), Equal32(Load32(p + 1), LineFeed)));
   masks.LowBytes = Bits32(LowBytes32(bytes));
-  masks.MarkerEnds = Bits32(marker);
   return masks;
 }
 
@@ -278,7 +274,8 @@ struct Avx2Masks {
     const ChunkMasks low = ChunkMasks32(p);
     const ChunkMasks high = ChunkMasks32(p + 32);
     return {low.LineEnds | high.LineEnds << 32, low.LowBytes | high.LowBytes << 32,
-            low.MarkerEnds | high.MarkerEnds << 32};
+            low.ConnectionEnds | high.ConnectionEnds << 32, low.NumberEnds | high.NumberEnds << 32,
+            low.ElapsedEnds | high.ElapsedEnds << 32};
   }
   TOLREP_AVX2_PASS static std::size_t Count(std::uint64_t bits) {
     return static_cast<std::size_t>(__builtin_popcountll(bits));

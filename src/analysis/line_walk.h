@@ -9,6 +9,7 @@
 // the lines. The bytes near the end of the range are copied into a zeroed buffer first, so
 // nothing outside the range is read.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "analysis/line_pass.h"
@@ -19,9 +20,10 @@ namespace tolrep {
 
 // What 64 bytes of a log hold, bit i standing for byte i.
 struct ChunkMasks {
-  std::uint64_t LineEnds = 0;    // a CR with an LF right after it
-  std::uint64_t LowBytes = 0;    // 1Ah or below: CR, LF, NUL and Ctrl-Z among them
-  std::uint64_t MarkerEnds = 0;  // the first byte of a marker, and its last byte in place
+  std::uint64_t LineEnds = 0;  // a CR with an LF right after it
+  std::uint64_t LowBytes = 0;  // 1Ah or below: CR, LF, NUL and Ctrl-Z among them
+  // The first byte of a marker, and its last byte in place.
+  std::uint64_t ConnectionEnds = 0, NumberEnds = 0, ElapsedEnds = 0;
 };
 
 inline constexpr std::size_t ChunkBytes = 64;
@@ -48,77 +50,92 @@ inline bool IsLineByte(char c) {
   return c == '\r' || c == '\n' || c == '\0' || c == EndOfFileMark;
 }
 
-inline bool MarkerAt(const char* p, std::string_view marker) {
-  return std::memcmp(p, marker.data(), marker.size()) == 0;
-}
+// A marker compared as two eight-byte words, from its first byte and from its seventh, each
+// under a mask of the bytes the marker has there; the words are made from the marker's
+// bytes, so the comparison holds on a processor of either byte order.
+struct MarkerWords {
+  std::uint64_t First = 0, FirstMask = 0, Second = 0, SecondMask = 0;
+};
 
-// The marker that starts at p, compared in full; false when none does.
-inline bool FindMarkerAt(const char* p, LineMarkers& found) {
-  switch (*p) {
-    case ConnectionMarker[0]:
-      found.Connection = MarkerAt(p, ConnectionMarker);
-      return found.Connection;
-    case NumberMarker[0]:
-      found.Number = MarkerAt(p, NumberMarker);
-      return found.Number;
-    case ElapsedMarker[0]:
-      found.Elapsed = MarkerAt(p, ElapsedMarker);
-      return found.Elapsed;
-    default:
-      return false;
+constexpr std::size_t SecondWordAt = 6;
+
+inline MarkerWords WordsOf(std::string_view marker) {
+  char bytes[16] = {}, masks[16] = {};
+  for (std::size_t i = 0; i < marker.size(); ++i) {
+    bytes[i] = marker[i];
+    masks[i] = '\xff';
   }
+  MarkerWords words;
+  std::memcpy(&words.First, bytes, 8);
+  std::memcpy(&words.FirstMask, masks, 8);
+  std::memcpy(&words.Second, bytes + SecondWordAt, 8);
+  std::memcpy(&words.SecondMask, masks + SecondWordAt, 8);
+  return words;
 }
 
-inline void AddMarkers(LineMarkers& to, const LineMarkers& from) {
-  to.Connection = to.Connection || from.Connection;
-  to.Number = to.Number || from.Number;
-  to.Elapsed = to.Elapsed || from.Elapsed;
+// The three markers, in the order of the kinds below.
+inline const MarkerWords* AllMarkerWords() {
+  static_assert(ConnectionMarker.size() <= SecondWordAt + 8 && NumberMarker.size() <= 14 &&
+                ElapsedMarker.size() <= 14);
+  static const MarkerWords words[3] = {WordsOf(ConnectionMarker), WordsOf(NumberMarker),
+                                       WordsOf(ElapsedMarker)};
+  return words;
+}
+
+// True when the marker of the kind (0 connection, 1 number, 2 elapsed) starts at p; reads
+// p[0, 14).
+inline bool MarkerStartsAt(const char* p, unsigned kind, const MarkerWords* words) {
+  std::uint64_t first = 0, second = 0;
+  std::memcpy(&first, p, 8);
+  std::memcpy(&second, p + SecondWordAt, 8);
+  const MarkerWords& marker = words[kind];
+  return (((first & marker.FirstMask) ^ marker.First) |
+          ((second & marker.SecondMask) ^ marker.Second)) == 0;
 }
 
 struct WalkState {
   std::size_t LineStart = 0;    // offset where the line being read starts
   std::uint64_t PairCarry = 0;  // bit 0: the next chunk's first byte is the LF of a CR LF
-  bool Open = false;            // Mark is a marked line not listed yet
-  bool OpenEnded = false;       // and its End is known
-  PassMark Mark;
-  bool Stopped = false;  // at a line that is not taken; Stop is LineStart
-  bool Full = false;     // at a marked line too many; Lines and Stop are set
+  bool LastEndPending = false;  // the last mark's line goes on past the chunks seen
+  std::size_t LastMarkIndex = ~std::size_t{0};  // the last mark's Index
+  bool Stopped = false;                         // at a line that is not taken; Stop is LineStart
+  bool Full = false;                            // at a marked line too many; Lines and Stop are set
+  const MarkerWords* Words = AllMarkerWords();
 };
-
-inline void ListOpenMark(LinePass& pass, WalkState& state) {
-  pass.Marks[pass.MarkCount++] = state.Mark;
-  state.Open = false;
-}
 
 // The marks of one chunk's marker bytes (the slower part of a chunk).
 template <typename Masks>
 void TakeMarkers(LinePass& pass, WalkState& state, const char* data, std::size_t offset,
-                 std::uint64_t ends, std::uint64_t markers) {
+                 std::uint64_t ends, const ChunkMasks& masks, std::uint64_t markers) {
   for (; markers != 0; markers &= markers - 1) {
     const unsigned bit = LowestBit(markers);
-    LineMarkers found;
-    if (!FindMarkerAt(data + bit, found)) continue;
-    const std::size_t at = offset + bit;
-    if (state.Open && (!state.OpenEnded || at < state.Mark.End)) {
-      AddMarkers(state.Mark.Markers, found);
+    const auto kind =
+        static_cast<unsigned>((masks.NumberEnds >> bit & 1) | (masks.ElapsedEnds >> bit & 1) << 1);
+    if (!MarkerStartsAt(data + bit, kind, state.Words)) continue;
+    const std::uint64_t before = ends & Below(bit);
+    const std::size_t index = pass.Lines + Masks::Count(before);
+    if (index == state.LastMarkIndex) {
+      LineMarkers& markersOfLine = pass.Marks[pass.MarkCount - 1].Markers;
+      markersOfLine.Connection = markersOfLine.Connection || kind == 0;
+      markersOfLine.Number = markersOfLine.Number || kind == 1;
+      markersOfLine.Elapsed = markersOfLine.Elapsed || kind == 2;
       continue;
     }
-    if (state.Open && state.OpenEnded) ListOpenMark(pass, state);
-    const std::uint64_t before = ends & Below(bit);
     const std::size_t start = before != 0 ? offset + HighestBit(before) + 2 : state.LineStart;
-    const std::size_t index = pass.Lines + Masks::Count(before);
     if (pass.MarkCount == PassMarkLimit) {
       pass.Lines = index;
       pass.Stop = start;
       state.Full = true;
       return;
     }
-    state.Open = true;
-    state.Mark =
-        PassMark{static_cast<std::uint32_t>(start), 0, static_cast<std::uint32_t>(index), found};
-    const std::uint64_t after = bit == 63 ? 0 : ends & ~Below(bit + 1);
-    state.OpenEnded = after != 0;
-    if (after != 0) state.Mark.End = static_cast<std::uint32_t>(offset + LowestBit(after));
+    const std::uint64_t after = bit == 63 ? 0 : ends >> (bit + 1);
+    PassMark& mark = pass.Marks[pass.MarkCount++];
+    mark.Start = static_cast<std::uint32_t>(start);
+    mark.End = after != 0 ? static_cast<std::uint32_t>(offset + bit + 1 + LowestBit(after)) : 0;
+    mark.Index = static_cast<std::uint32_t>(index);
+    mark.Markers = LineMarkers{kind == 0, kind == 1, kind == 2};
+    state.LastEndPending = after == 0;
+    state.LastMarkIndex = index;
   }
 }
 
@@ -129,7 +146,7 @@ template <typename Masks>
                                              std::size_t offset, std::size_t left,
                                              const ChunkMasks& masks) {
   std::uint64_t ends = masks.LineEnds;
-  std::uint64_t markers = masks.MarkerEnds;
+  std::uint64_t markers = masks.ConnectionEnds | masks.NumberEnds | masks.ElapsedEnds;
   const std::uint64_t pairs = ends | ends << 1 | state.PairCarry;
   state.PairCarry = ends >> 63;
   // Past the range stand zeros: no LF and no marker byte, but low bytes.
@@ -143,18 +160,18 @@ template <typename Masks>
     state.Stopped = true;
     break;
   }
-  if (state.Open && !state.OpenEnded && ends != 0) {
-    state.Mark.End = static_cast<std::uint32_t>(offset + LowestBit(ends));
-    state.OpenEnded = true;
+  if (state.LastEndPending && ends != 0) {
+    pass.Marks[pass.MarkCount - 1].End = static_cast<std::uint32_t>(offset + LowestBit(ends));
+    state.LastEndPending = false;
   }
   if (markers != 0) {
-    TakeMarkers<Masks>(pass, state, data, offset, ends, markers);
+    TakeMarkers<Masks>(pass, state, data, offset, ends, masks, markers);
     if (state.Full) return;
   }
-  if (ends != 0) {
-    pass.Lines += Masks::Count(ends);
-    state.LineStart = offset + HighestBit(ends) + 2;
-  }
+  // Without a branch: chunks with and without a line end come in no order.
+  pass.Lines += Masks::Count(ends);
+  const auto width = static_cast<std::size_t>(std::bit_width(ends));
+  state.LineStart = width != 0 ? offset + width + 1 : state.LineStart;
 }
 
 }  // namespace walk
@@ -185,7 +202,7 @@ template <typename Masks>
     }
   }
   // A marked line whose end was not reached is the line the pass stops at.
-  if (state.Open && state.OpenEnded) ListOpenMark(pass, state);
+  if (state.LastEndPending) --pass.MarkCount;
   pass.Stop = state.LineStart;
 }
 

@@ -8,6 +8,15 @@ namespace tolrep {
 
 namespace {
 
+// Copies the held lines that stand in the block or the rule line: both are about to change.
+void KeepHeldLines(MarkedLineReader& reader) {
+  for (HeldLine& held : reader.Held) {
+    if (held.Text.data() == held.Copy.data()) continue;
+    held.Copy.assign(held.Text);
+    held.Text = held.Copy;
+  }
+}
+
 bool AnyMarker(const LineMarkers& markers) {
   return markers.Connection || markers.Number || markers.Elapsed;
 }
@@ -41,7 +50,7 @@ bool TakePassMark(MarkedLineReader& reader, MarkedLine& line) {
 
 }  // namespace
 
-bool ReadMarkedLine(MarkedLineReader& reader, MarkedLine& line) {
+bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line) {
   LogChannel& log = reader.Log;
   for (;;) {
     bool tookNothing = false;
@@ -56,6 +65,7 @@ bool ReadMarkedLine(MarkedLineReader& reader, MarkedLine& line) {
     if (tookNothing) {
       // The line the pass stopped at, read by the rules (which may read the next block).
       ShowLinesRead(reader);
+      KeepHeldLines(reader);
       ReadLogLine(log, reader.RuleLine);
       ++reader.Uncounted;
       FindMarkers(reader.RuleLine, line.Markers);
@@ -72,6 +82,10 @@ bool ReadMarkedLine(MarkedLineReader& reader, MarkedLine& line) {
   }
 }
 
+void HoldLine(MarkedLineReader& reader, std::size_t slot, std::string_view text) {
+  reader.Held[slot].Text = text;
+}
+
 void ShowLinesRead(MarkedLineReader& reader) {
   if (reader.Uncounted == 0) return;
   CountLines(reader.Progress, reader.Display, reader.LineCount,
@@ -86,6 +100,7 @@ bool MarkedLogAtEnd(MarkedLineReader& reader) {
     // block is read now, which may fail: the count catches up first.
     if (reader.PassOpen) ClosePass(reader);
     ShowLinesRead(reader);
+    KeepHeldLines(reader);
   }
   return LogAtEnd(log);
 }

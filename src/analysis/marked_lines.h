@@ -12,8 +12,18 @@
 #include "analysis/markers.h"
 #include "output/console.h"
 #include "output/progress_display.h"
+#include "text/text_rules.h"
 
 namespace tolrep {
+
+// A line the scan keeps while the reader reads on: a piece of the block, copied only when
+// the block is about to be read anew.
+struct HeldLine {
+  std::string_view Text;
+  std::string Copy;
+};
+
+inline constexpr std::size_t HeldLineSlots = 2;
 
 struct MarkedLineReader {
   LogChannel& Log;
@@ -30,6 +40,7 @@ struct MarkedLineReader {
   std::size_t PassLinesRead = 0;
   bool PassOpen = false;
   std::string RuleLine{};  // a line read by the line rules
+  HeldLine Held[HeldLineSlots]{};
 };
 
 struct MarkedLine {
@@ -37,9 +48,32 @@ struct MarkedLine {
   LineMarkers Markers;
 };
 
+// ReadMarkedLine where the open pass has no line at hand.
+bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line);
+
 // The next line that holds a marker, with its markers, read as ReadLogLine would read it;
 // false at the end of the log, when every line read has been counted.
-bool ReadMarkedLine(MarkedLineReader& reader, MarkedLine& line);
+inline bool ReadMarkedLine(MarkedLineReader& reader, MarkedLine& line) {
+  if (reader.NextMark < reader.Pass.MarkCount) {
+    const PassMark& mark = reader.Pass.Marks[reader.NextMark];
+    if (mark.End - mark.Start <= MaxTextLength) {
+      ++reader.NextMark;
+      reader.Uncounted += mark.Index + 1 - reader.PassLinesRead;
+      reader.PassLinesRead = mark.Index + 1;
+      reader.Log.Position = reader.PassStart + mark.End + 2;
+      line.Text = {reader.Log.Block.get() + reader.PassStart + mark.Start, mark.End - mark.Start};
+      line.Markers = mark.Markers;
+      return true;
+    }
+  }
+  return ReadMarkedLineOnwards(reader, line);
+}
+
+// Keeps text in a slot (below HeldLineSlots) until the slot is given another.
+void HoldLine(MarkedLineReader& reader, std::size_t slot, std::string_view text);
+inline std::string_view HeldText(const MarkedLineReader& reader, std::size_t slot) {
+  return reader.Held[slot].Text;
+}
 // Counts the lines read so far on the console, where the count has not caught up yet.
 void ShowLinesRead(MarkedLineReader& reader);
 // LogAtEnd after the line last handed out (the lines read are counted first when this reads

@@ -22,12 +22,13 @@ struct ScanTotals {
   std::int16_t ChargedSum = 0;  // stays 16-bit: passing 32767 is the "Overflow" failure
 };
 
-// The system name of the current connection. It is worked out only for a call that gets a
-// row: most connection lines are followed by no long-distance call at all.
-struct SystemName {
-  enum class From { Nothing, ConnectionLine, Unknown } Source = From::Nothing;
-  std::string ConnectionLine;  // the last connection line, when Source is ConnectionLine
-};
+// The lines the scan keeps in the reader while it reads on.
+constexpr std::size_t ConnectionSlot = 0;  // the last connection line
+constexpr std::size_t NumberSlot = 1;      // the number line of the call searched for
+
+// Where the system name of the current connection comes from. The name is worked out only
+// for a call that gets a row: most connection lines are followed by no long-distance call.
+enum class SystemName { Nothing, ConnectionLine, Unknown };
 
 void WriteOverallUsage(ReportChannel& report, const ScanTotals& totals) {
   // div and mod truncate towards zero, as C++ does.
@@ -50,20 +51,20 @@ std::string_view SystemNamePart(std::string_view line) {
   return LeftPart(RightPart(trimmed, static_cast<std::size_t>(length)), 18);
 }
 
-std::string_view ShownName(const SystemName& name) {
-  switch (name.Source) {
-    case SystemName::From::ConnectionLine:
-      return SystemNamePart(name.ConnectionLine);
-    case SystemName::From::Unknown:
+std::string_view ShownName(SystemName name, std::string_view connectionLine) {
+  switch (name) {
+    case SystemName::ConnectionLine:
+      return SystemNamePart(connectionLine);
+    case SystemName::Unknown:
       return "UNKNOWN";
-    case SystemName::From::Nothing:
+    case SystemName::Nothing:
       break;
   }
   return {};
 }
 
 // What a call whose search ended adds to the totals, the error notice and the row.
-void TakeCall(Console& console, ReportChannel& report, ElapsedEnd end, std::string_view numberLine,
+void TakeCall(MarkedLineReader& reader, ReportChannel& report, ElapsedEnd end,
               const std::string& foundText, const CallLength& length, ScanTotals& totals,
               SystemName& name) {
   if (end == ElapsedEnd::NoLength) return;  // no row; the name stays for the next call
@@ -79,14 +80,16 @@ void TakeCall(Console& console, ReportChannel& report, ElapsedEnd end, std::stri
     totals.TotalHours += length.Hours;
   } else {
     ++totals.ErrorCount;
-    ShowLogError(console);
+    ShowLogError(reader.Progress);
   }
+  const std::string_view numberLine = HeldText(reader, NumberSlot);
   const std::size_t colon = FindText(numberLine, ": 1");
   const std::string numberShown =
       FormatNumber(RightPart(numberLine, numberLine.size() - colon - 1));
-  WriteReportRow(report, totals.CallCount, FormatDate(LeftPart(numberLine, 8)), ShownName(name),
-                 numberShown, FormatTime(MidPart(numberLine, 11, 8)), chargedText, actualText);
-  name.Source = SystemName::From::Unknown;
+  WriteReportRow(report, totals.CallCount, FormatDate(LeftPart(numberLine, 8)),
+                 ShownName(name, HeldText(reader, ConnectionSlot)), numberShown,
+                 FormatTime(MidPart(numberLine, 11, 8)), chargedText, actualText);
+  name = SystemName::Unknown;
 }
 
 }  // namespace
@@ -99,29 +102,28 @@ void ScanLog(Console& console, LogChannel& log, ReportChannel& report, std::int6
   WriteReportHead(report, DateText(ReadClock()));
 
   ScanTotals totals;
-  SystemName name;
+  SystemName name = SystemName::Nothing;
   MarkedLineReader reader{.Log = log, .Progress = console, .LineCount = lineCount};
   MarkedLine line;
-  std::string numberLine;  // kept while the search reads on
   std::string actualText;
   CallLength length;
   bool more = ReadMarkedLine(reader, line);
   while (more) {
     if (line.Markers.Connection) {
-      name.Source = SystemName::From::ConnectionLine;
-      name.ConnectionLine.assign(line.Text);
+      name = SystemName::ConnectionLine;
+      HoldLine(reader, ConnectionSlot, line.Text);
     }
     if (!line.Markers.Number) {
       more = ReadMarkedLine(reader, line);
       continue;
     }
-    numberLine.assign(line.Text);
+    HoldLine(reader, NumberSlot, line.Text);
     const ElapsedEnd end = FindElapsed(reader, line, actualText, length);
     if (end == ElapsedEnd::Found || end == ElapsedEnd::ConnectionLine) ++totals.CallCount;
     // A call that gets a row shows every line read on the console before anything else is
     // shown there or can fail.
     if (end != ElapsedEnd::NoLength) ShowLinesRead(reader);
-    TakeCall(console, report, end, numberLine, actualText, length, totals, name);
+    TakeCall(reader, report, end, actualText, length, totals, name);
     // A search cut short by a connection leaves that line in line: it is looked at next, so
     // the new connection's system name is taken.
     more = end == ElapsedEnd::ConnectionLine || ReadMarkedLine(reader, line);
