@@ -74,7 +74,8 @@ struct PlainMasks {
     for (std::size_t i = 0; i < ChunkBytes; ++i) {
       const std::uint64_t bit = std::uint64_t{1} << i;
       if (static_cast<unsigned char>(p[i]) < LowestHighByte) found.LowBytes |= bit;
-      if (p[i] == CarriageReturn && p[i + 1] == LineFeed) found.LineEnds |= bit;
+      if (p[i] == CarriageReturn) found.LineEnds |= bit;
+      if (p[i] == CarriageReturn && p[i + 1] == LineFeed) found.LineFeedEnds |= bit;
       if (p[i] == ConnectionFirst && p[i + ConnectionSpan] == ConnectionLast)
         found.ConnectionEnds |= bit;
       if (p[i] == NumberFirst && p[i + NumberSpan] == NumberLast) found.NumberEnds |= bit;
@@ -159,8 +160,9 @@ TOLREP_SSE2 __m128i LowBytes16(__m128i bytes) {
 TOLREP_SSE2 ChunkMasks ChunkMasks16(const char* p) {
   const __m128i bytes = Load16(p);
   ChunkMasks masks;
-  masks.LineEnds =
-      Bits16(_mm_and_si128(Equal16(bytes, CarriageReturn), Equal16(Load16(p + 1), LineFeed)));
+  const __m128i carriageReturns = Equal16(bytes, CarriageReturn);
+  masks.LineEnds = Bits16(carriageReturns);
+  masks.LineFeedEnds = Bits16(_mm_and_si128(carriageReturns, Equal16(Load16(p + 1), LineFeed)));
   masks.LowBytes = Bits16(LowBytes16(bytes));
   masks.ConnectionEnds = Bits16(_mm_and_si128(Equal16(bytes, ConnectionFirst),
                                               Equal16(Load16(p + ConnectionSpan), ConnectionLast)));
@@ -177,6 +179,7 @@ struct Sse2Masks {
     for (unsigned part = 0; part < 4; ++part) {
       const ChunkMasks piece = ChunkMasks16(p + 16 * part);
       found.LineEnds |= piece.LineEnds << (16 * part);
+      found.LineFeedEnds |= piece.LineFeedEnds << (16 * part);
       found.LowBytes |= piece.LowBytes << (16 * part);
       found.ConnectionEnds |= piece.ConnectionEnds << (16 * part);
       found.NumberEnds |= piece.NumberEnds << (16 * part);
@@ -261,8 +264,9 @@ TOLREP_AVX2 ChunkMasks ChunkMasks32(const char* p) {
       _mm256_and_si256(Equal32(bytes, NumberFirst), Equal32(Load32(p + NumberSpan), NumberLast)));
   masks.ElapsedEnds = Bits32(_mm256_and_si256(Equal32(bytes, ElapsedFirst),
                                               Equal32(Load32(p + ElapsedSpan), ElapsedLast)));
-  masks.LineEnds =
-      Bits32(_mm256_and_si256(Equal32(bytes, CarriageReturn), Equal32(Load32(p + 1), LineFeed)));
+  const __m256i carriageReturns = Equal32(bytes, CarriageReturn);
+  masks.LineEnds = Bits32(carriageReturns);
+  masks.LineFeedEnds = Bits32(_mm256_and_si256(carriageReturns, Equal32(Load32(p + 1), LineFeed)));
   masks.LowBytes = Bits32(LowBytes32(bytes));
   return masks;
 }
@@ -273,9 +277,9 @@ struct Avx2Masks {
   TOLREP_AVX2 static ChunkMasks Find(const char* p) {
     const ChunkMasks low = ChunkMasks32(p);
     const ChunkMasks high = ChunkMasks32(p + 32);
-    return {low.LineEnds | high.LineEnds << 32, low.LowBytes | high.LowBytes << 32,
-            low.ConnectionEnds | high.ConnectionEnds << 32, low.NumberEnds | high.NumberEnds << 32,
-            low.ElapsedEnds | high.ElapsedEnds << 32};
+    return {low.LineEnds | high.LineEnds << 32,     low.LineFeedEnds | high.LineFeedEnds << 32,
+            low.LowBytes | high.LowBytes << 32,     low.ConnectionEnds | high.ConnectionEnds << 32,
+            low.NumberEnds | high.NumberEnds << 32, low.ElapsedEnds | high.ElapsedEnds << 32};
   }
   TOLREP_AVX2_PASS static std::size_t Count(std::uint64_t bits) {
     return static_cast<std::size_t>(__builtin_popcountll(bits));

@@ -12,7 +12,7 @@ namespace tolrep {
 // A line of the pass that holds a marker. Offsets count from the pass's first byte.
 struct PassMark {
   std::uint32_t Start = 0;  // the line's first byte
-  std::uint32_t End = 0;    // its CR
+  std::uint32_t End = 0;    // its CR (an LF right after it belongs to the line's end)
   std::uint32_t Index = 0;  // lines of the pass before it
   LineMarkers Markers;      // as FindMarkers gives them for the whole line
 };

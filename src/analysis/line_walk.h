@@ -4,10 +4,11 @@
 // ChunkReadPast bytes beyond them), and Count(bits), the number of bits set. Included only by
 // analysis/byte_scan.cpp, which compiles it once per path.
 //
-// A byte of the line rules that is not part of a CR LF stops the pass at the start of its
-// line; a marker's first and last bytes in place are compared in full; the CR LF pairs count
-// the lines. The bytes near the end of the range are copied into a zeroed buffer first, so
-// nothing outside the range is read.
+// A CR ends a line, and takes the LF right after it; any other byte of the line rules (an LF
+// of its own, NUL, Ctrl-Z, or a CR whose next byte lies beyond the range) stops the pass at
+// the start of its line. A marker's first and last bytes in place are compared in full. The bytes
+// near the end of the range are copied into a zeroed buffer first, so nothing outside the range is
+// read.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -20,8 +21,9 @@ namespace tolrep {
 
 // What 64 bytes of a log hold, bit i standing for byte i.
 struct ChunkMasks {
-  std::uint64_t LineEnds = 0;  // a CR with an LF right after it
-  std::uint64_t LowBytes = 0;  // 1Ah or below: CR, LF, NUL and Ctrl-Z among them
+  std::uint64_t LineEnds = 0;      // a CR
+  std::uint64_t LineFeedEnds = 0;  // a CR with an LF right after it
+  std::uint64_t LowBytes = 0;      // 1Ah or below: CR, LF, NUL and Ctrl-Z among them
   // The first byte of a marker, and its last byte in place.
   std::uint64_t ConnectionEnds = 0, NumberEnds = 0, ElapsedEnds = 0;
 };
@@ -104,9 +106,15 @@ struct WalkState {
 };
 
 // The marks of one chunk's marker bytes (the slower part of a chunk).
+// Where the line after the line end at bit starts.
+inline std::size_t NextLineAt(std::size_t offset, unsigned bit, std::uint64_t feeds) {
+  return offset + bit + 1 + static_cast<std::size_t>(feeds >> bit & 1);
+}
+
 template <typename Masks>
 void TakeMarkers(LinePass& pass, WalkState& state, const char* data, std::size_t offset,
-                 std::uint64_t ends, const ChunkMasks& masks, std::uint64_t markers) {
+                 std::uint64_t ends, std::uint64_t feeds, const ChunkMasks& masks,
+                 std::uint64_t markers) {
   for (; markers != 0; markers &= markers - 1) {
     const unsigned bit = LowestBit(markers);
     const auto kind =
@@ -121,7 +129,8 @@ void TakeMarkers(LinePass& pass, WalkState& state, const char* data, std::size_t
       markersOfLine.Elapsed = markersOfLine.Elapsed || kind == 2;
       continue;
     }
-    const std::size_t start = before != 0 ? offset + HighestBit(before) + 2 : state.LineStart;
+    const std::size_t start =
+        before != 0 ? NextLineAt(offset, HighestBit(before), feeds) : state.LineStart;
     if (pass.MarkCount == PassMarkLimit) {
       pass.Lines = index;
       pass.Stop = start;
@@ -146,9 +155,12 @@ template <typename Masks>
                                              std::size_t offset, std::size_t left,
                                              const ChunkMasks& masks) {
   std::uint64_t ends = masks.LineEnds;
+  std::uint64_t feeds = masks.LineFeedEnds;
+  // A CR in the range's last byte may have its LF beyond: no line end that the pass can take.
+  if (left <= ChunkBytes) ends &= Below(static_cast<unsigned>(left - 1));
   std::uint64_t markers = masks.ConnectionEnds | masks.NumberEnds | masks.ElapsedEnds;
-  const std::uint64_t pairs = ends | ends << 1 | state.PairCarry;
-  state.PairCarry = ends >> 63;
+  const std::uint64_t pairs = ends | feeds << 1 | state.PairCarry;
+  state.PairCarry = feeds >> 63;
   // Past the range stand zeros: no LF and no marker byte, but low bytes.
   std::uint64_t rare = masks.LowBytes & ~pairs;
   if (left < ChunkBytes) rare &= Below(static_cast<unsigned>(left));
@@ -156,6 +168,7 @@ template <typename Masks>
     const unsigned first = LowestBit(rare);
     if (!IsLineByte(data[first])) continue;  // a tab or another control byte: an ordinary one
     ends &= Below(first);
+    feeds &= Below(first);
     markers &= Below(first);
     state.Stopped = true;
     break;
@@ -165,13 +178,13 @@ template <typename Masks>
     state.LastEndPending = false;
   }
   if (markers != 0) {
-    TakeMarkers<Masks>(pass, state, data, offset, ends, masks, markers);
+    TakeMarkers<Masks>(pass, state, data, offset, ends, feeds, masks, markers);
     if (state.Full) return;
   }
   // Without a branch: chunks with and without a line end come in no order.
   pass.Lines += Masks::Count(ends);
-  const auto width = static_cast<std::size_t>(std::bit_width(ends));
-  state.LineStart = width != 0 ? offset + width + 1 : state.LineStart;
+  const auto width = static_cast<unsigned>(std::bit_width(ends));
+  state.LineStart = width != 0 ? NextLineAt(offset, width - 1, feeds) : state.LineStart;
 }
 
 }  // namespace walk

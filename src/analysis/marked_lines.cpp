@@ -30,14 +30,8 @@ void ClosePass(MarkedLineReader& reader) {
 
 // The next listed line of the open pass, or false when the pass is used up (and closed).
 bool TakePassMark(MarkedLineReader& reader, MarkedLine& line) {
-  LogChannel& log = reader.Log;
   while (reader.NextMark < reader.Pass.MarkCount) {
-    const PassMark& mark = reader.Pass.Marks[reader.NextMark++];
-    reader.Uncounted += mark.Index + 1 - reader.PassLinesRead;
-    reader.PassLinesRead = mark.Index + 1;
-    log.Position = reader.PassStart + mark.End + 2;
-    line.Text = {log.Block.get() + reader.PassStart + mark.Start, mark.End - mark.Start};
-    line.Markers = mark.Markers;
+    TakeNextMark(reader, line);
     if (line.Text.size() <= MaxTextLength) return true;
     // The line rules keep only the first MaxTextLength characters of a line.
     line.Text = line.Text.substr(0, MaxTextLength);

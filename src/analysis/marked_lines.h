@@ -53,16 +53,24 @@ bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line);
 
 // The next line that holds a marker, with its markers, read as ReadLogLine would read it;
 // false at the end of the log, when every line read has been counted.
+// Hands out the pass's next mark as line, the lines up to it read.
+inline void TakeNextMark(MarkedLineReader& reader, MarkedLine& line) {
+  const PassMark& mark = reader.Pass.Marks[reader.NextMark++];
+  reader.Uncounted += mark.Index + 1 - reader.PassLinesRead;
+  reader.PassLinesRead = mark.Index + 1;
+  const char* const pass = reader.Log.Block.get() + reader.PassStart;
+  reader.Log.Position = reader.PassStart + mark.End + (pass[mark.End + 1] == '\n' ? 2 : 1);
+  line.Text = {pass + mark.Start, mark.End - mark.Start};
+  line.Markers = mark.Markers;
+}
+
+// The next line that holds a marker, with its markers, read as ReadLogLine would read it;
+// false at the end of the log, when every line read has been counted.
 inline bool ReadMarkedLine(MarkedLineReader& reader, MarkedLine& line) {
   if (reader.NextMark < reader.Pass.MarkCount) {
     const PassMark& mark = reader.Pass.Marks[reader.NextMark];
     if (mark.End - mark.Start <= MaxTextLength) {
-      ++reader.NextMark;
-      reader.Uncounted += mark.Index + 1 - reader.PassLinesRead;
-      reader.PassLinesRead = mark.Index + 1;
-      reader.Log.Position = reader.PassStart + mark.End + 2;
-      line.Text = {reader.Log.Block.get() + reader.PassStart + mark.Start, mark.End - mark.Start};
-      line.Markers = mark.Markers;
+      TakeNextMark(reader, line);
       return true;
     }
   }

@@ -7,6 +7,7 @@
 #include "output/integer_item.h"
 #include "output/vt_drawing.h"
 #include "platform/console_cells.h"
+#include "platform/output_pipe.h"
 #include "platform/terminal.h"
 
 namespace tolrep {
@@ -100,6 +101,7 @@ void StartConsole(Console& console, ConsoleMode mode) {
   console.Picture.Colour = console.Mode.Colour;
   console.Picture.Known = false;
   console.PlainColumn = 1;
+  if (!console.Mode.Smart) WidenOutputPipe(console.Fd);  // plain bytes of every line read
   if (console.Mode.Smart) {
     HoldTerminal(console.Fd);
     console.DrawsCells = !PrepareVtConsole(console.Fd);
