@@ -8,9 +8,7 @@
 
 namespace tolrep {
 
-// Bytes per read: large enough to make system calls rare, small enough that the block is
-// still in the processor cache when the line scan reaches it (a 500 MB log reads in two
-// thirds of the time 256 KiB blocks take).
+// Bytes per read (the choice is explained in bench/NOTES.md).
 inline constexpr std::size_t LogBlockSize = 64 * 1024;
 
 // Ctrl-Z, the DOS end-of-file mark: nothing behind the first one is read.
@@ -37,8 +35,8 @@ void OpenLog(LogChannel& log, const std::filesystem::path& path);
 // Makes at least one unread byte available in the block, reading the next block when this
 // one is used up; false at the physical end of the file.
 bool FillLogBlock(LogChannel& log);
-// True when no byte is left, the next byte is Ctrl-Z, or a Ctrl-Z was already met. Inline, as
-// the scan asks before every line; only an exhausted block goes to the file.
+// True when no byte is left, the next byte is Ctrl-Z, or a Ctrl-Z was already met; reads the
+// next block when this one is used up, and leaves the position as it is.
 inline bool LogAtEnd(LogChannel& log) {
   if (log.CtrlZSeen) return true;
   if (log.Position >= log.Filled && !FillLogBlock(log)) return true;
