@@ -36,7 +36,8 @@ int OpenFileForReading(const std::filesystem::path& path);
 // open descriptor, so a name swapped meanwhile cannot slip through) or the regular file
 // standard output writes to; "Path/File access error" when the file has no write permission
 // bit, whoever runs; "Permission denied" when another program holds a lock on it. Then locks
-// it for this run and empties it.
+// it for this run and empties it. A file it creates has its directory synced, so that its name
+// reaches the disk as its bytes will.
 int CreateFileForWriting(const std::filesystem::path& path, int logFd);
 
 // The failure message for opening the log that failed with error; directoryMissing tells

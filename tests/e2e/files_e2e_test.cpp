@@ -146,8 +146,8 @@ TEST(FilesEndToEnd, TheReportReachesTheDiskBeforeTheClosingLine) {
     }
     return -1L;
   };
-  // The report's descriptor, from its open.
-  const long open = indexOf("\"OUT.TXT\", O_WRONLY", 0);
+  // The report's descriptor, from its open (after one that finds it missing).
+  const long open = indexOf("\"OUT.TXT\", O_WRONLY|O_CREAT", 0);
   ASSERT_GE(open, 0) << "the report was not opened";
   const std::string& opened = calls[static_cast<std::size_t>(open)];
   const std::string fd = opened.substr(opened.rfind("= ") + 2);
@@ -162,6 +162,14 @@ TEST(FilesEndToEnd, TheReportReachesTheDiskBeforeTheClosingLine) {
   EXPECT_LT(lastReportWrite, sync);
   EXPECT_LT(sync, close);
   EXPECT_LT(close, closingLine);
+  // The report was new: its directory was synced too, before the closing line.
+  const long directory = indexOf("\".\", O_RDONLY|O_CLOEXEC|O_DIRECTORY", open);
+  ASSERT_GE(directory, 0) << "the directory was not opened";
+  const std::string& opening = calls[static_cast<std::size_t>(directory)];
+  const long directorySync =
+      indexOf("fsync(" + opening.substr(opening.rfind("= ") + 2) + ")", directory);
+  EXPECT_GE(directorySync, 0);
+  EXPECT_LT(directorySync, closingLine);
   EXPECT_NE(calls[static_cast<std::size_t>(sync)].find("= 0"), std::string::npos);
 }
 

@@ -70,6 +70,38 @@ void TakeOpenReport(int fd, const struct stat* log) {
   ClearNonBlocking(fd);
 }
 
+// Opens path for writing, not emptied: that waits for the checks on the open descriptor.
+// Creates it when it is missing, and then sets created. Without O_NONBLOCK a FIFO nobody reads
+// would hang the run here; it gives ENXIO instead.
+int OpenOrCreate(const std::filesystem::path& path, bool& created) {
+  constexpr int Flags = O_WRONLY | O_CLOEXEC | O_NONBLOCK;
+  for (;;) {
+    created = false;
+    int fd = ::open(path.c_str(), Flags);
+    if (fd < 0 && errno == ENOENT) {
+      fd = ::open(path.c_str(), Flags | O_CREAT, 0666);
+      created = fd >= 0;
+    }
+    if (fd >= 0) return fd;
+    if (errno != EINTR) FailRun(ReportOpenErrorMessage(errno));
+  }
+}
+
+// A new file's name reaches the disk with its directory. A directory this user may not read
+// cannot be synced, and a file system without syncs has nothing to do.
+void SyncDirectoryOf(const std::filesystem::path& path) {
+  const std::filesystem::path parent = path.parent_path();
+  const int directory =
+      ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) return;
+  int result = 0;
+  while ((result = ::fsync(directory)) != 0 && errno == EINTR) {
+  }
+  const int error = errno;
+  ::close(directory);
+  if (result != 0 && error != EINVAL && error != EROFS) FailRun(WriteErrorMessage(error));
+}
+
 }  // namespace
 
 std::size_t ReadFileBytes(int fd, char* data, std::size_t size) {
@@ -168,21 +200,16 @@ int CreateFileForWriting(const std::filesystem::path& path, int logFd) {
   if (logOpen && ::stat(path.c_str(), &named) == 0 && SameFile(named, log)) {
     FailRun("File already open");
   }
-  for (;;) {
-    // Not emptied on open: that waits for the checks on the open descriptor. Without
-    // O_NONBLOCK a FIFO nobody reads would hang the run here; it gives ENXIO instead.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd >= 0) {
-      try {
-        TakeOpenReport(fd, logOpen ? &log : nullptr);
-      } catch (...) {
-        ::close(fd);
-        throw;
-      }
-      return fd;
-    }
-    if (errno != EINTR) FailRun(ReportOpenErrorMessage(errno));
+  bool created = false;
+  const int fd = OpenOrCreate(path, created);
+  try {
+    TakeOpenReport(fd, logOpen ? &log : nullptr);
+    if (created) SyncDirectoryOf(path);
+  } catch (...) {
+    ::close(fd);
+    throw;
   }
+  return fd;
 }
 
 }  // namespace tolrep
