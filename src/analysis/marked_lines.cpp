@@ -76,10 +76,6 @@ bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line) {
   }
 }
 
-void HoldLine(MarkedLineReader& reader, std::size_t slot, std::string_view text) {
-  reader.Held[slot].Text = text;
-}
-
 void ShowLinesRead(MarkedLineReader& reader) {
   if (reader.Uncounted == 0) return;
   CountLines(reader.Progress, reader.Display, reader.LineCount,
@@ -87,16 +83,13 @@ void ShowLinesRead(MarkedLineReader& reader) {
   reader.Uncounted = 0;
 }
 
-bool MarkedLogAtEnd(MarkedLineReader& reader) {
-  LogChannel& log = reader.Log;
-  if (log.Position >= log.Filled) {
-    // The block is used up, and so is an open pass (it ends where the block does). The next
-    // block is read now, which may fail: the count catches up first.
-    if (reader.PassOpen) ClosePass(reader);
-    ShowLinesRead(reader);
-    KeepHeldLines(reader);
-  }
-  return LogAtEnd(log);
+bool MarkedLogAtBlockEnd(MarkedLineReader& reader) {
+  // The block is used up, and so is an open pass (it ends where the block does). The next
+  // block is read now, which may fail: the count catches up first.
+  if (reader.PassOpen) ClosePass(reader);
+  ShowLinesRead(reader);
+  KeepHeldLines(reader);
+  return LogAtEnd(reader.Log);
 }
 
 }  // namespace tolrep

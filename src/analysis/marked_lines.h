@@ -78,14 +78,21 @@ inline bool ReadMarkedLine(MarkedLineReader& reader, MarkedLine& line) {
 }
 
 // Keeps text in a slot (below HeldLineSlots) until the slot is given another.
-void HoldLine(MarkedLineReader& reader, std::size_t slot, std::string_view text);
+inline void HoldLine(MarkedLineReader& reader, std::size_t slot, std::string_view text) {
+  reader.Held[slot].Text = text;
+}
 inline std::string_view HeldText(const MarkedLineReader& reader, std::size_t slot) {
   return reader.Held[slot].Text;
 }
 // Counts the lines read so far on the console, where the count has not caught up yet.
 void ShowLinesRead(MarkedLineReader& reader);
+// MarkedLogAtEnd where the block is used up.
+bool MarkedLogAtBlockEnd(MarkedLineReader& reader);
 // LogAtEnd after the line last handed out (the lines read are counted first when this reads
 // the next block).
-bool MarkedLogAtEnd(MarkedLineReader& reader);
+inline bool MarkedLogAtEnd(MarkedLineReader& reader) {
+  if (reader.Log.Position >= reader.Log.Filled) return MarkedLogAtBlockEnd(reader);
+  return LogAtEnd(reader.Log);
+}
 
 }  // namespace tolrep
