@@ -25,10 +25,11 @@ const char* SkipNuls(const char* p, const char* end);
 // The first byte in [p, end) that equals a, b or c, or end.
 const char* FindAnyOf(const char* p, const char* end, char a, char b, char c);
 
-// Takes the lines from begin on (where a line starts) as long as each ends in CR LF before end
-// and holds no other CR, LF, NUL or Ctrl-Z, listing those that hold a marker. Stops at the
-// first line that is not such a line, or that would be one marked line too many for the
-// pass's list. Reads nothing outside [begin, end).
+// Takes the lines from begin on (where a line starts) as long as each ends in a CR before the
+// range's last byte (the LF right after it, if any, belongs to the line's end) and holds no
+// other CR, LF, NUL or Ctrl-Z, listing those that hold a marker: the lines ReadLogLine would
+// read there. Stops at the first line that is not such a line, or that would be one marked
+// line too many for the pass's list. Reads nothing outside [begin, end).
 void PassLines(const char* begin, const char* end, LinePass& pass);
 
 }  // namespace tolrep
