@@ -51,8 +51,6 @@ struct MarkedLine {
 // ReadMarkedLine where the open pass has no line at hand.
 bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line);
 
-// The next line that holds a marker, with its markers, read as ReadLogLine would read it;
-// false at the end of the log, when every line read has been counted.
 // Hands out the pass's next mark as line, the lines up to it read.
 inline void TakeNextMark(MarkedLineReader& reader, MarkedLine& line) {
   const PassMark& mark = reader.Pass.Marks[reader.NextMark++];
@@ -77,7 +75,8 @@ inline bool ReadMarkedLine(MarkedLineReader& reader, MarkedLine& line) {
   return ReadMarkedLineOnwards(reader, line);
 }
 
-// Keeps text in a slot (below HeldLineSlots) until the slot is given another.
+// Keeps text (a line handed out, or any text that outlives the reader's next read) in a slot
+// below HeldLineSlots until the slot is given another; HeldText gives it back.
 inline void HoldLine(MarkedLineReader& reader, std::size_t slot, std::string_view text) {
   reader.Held[slot].Text = text;
 }
