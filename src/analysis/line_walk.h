@@ -61,36 +61,35 @@ struct MarkerWords {
 
 constexpr std::size_t SecondWordAt = 6;
 
-inline MarkerWords WordsOf(std::string_view marker) {
-  char bytes[16] = {}, masks[16] = {};
-  for (std::size_t i = 0; i < marker.size(); ++i) {
-    bytes[i] = marker[i];
-    masks[i] = '\xff';
-  }
-  MarkerWords words;
-  std::memcpy(&words.First, bytes, 8);
-  std::memcpy(&words.FirstMask, masks, 8);
-  std::memcpy(&words.Second, bytes + SecondWordAt, 8);
-  std::memcpy(&words.SecondMask, masks + SecondWordAt, 8);
-  return words;
+struct EightBytes {
+  char Bytes[8];
+};
+
+constexpr std::uint64_t WordOf(std::string_view text, std::size_t from, bool mask) {
+  EightBytes eight{};
+  for (std::size_t i = 0; i < 8 && from + i < text.size(); ++i)
+    eight.Bytes[i] = mask ? '\xff' : text[from + i];
+  return std::bit_cast<std::uint64_t>(eight);
+}
+
+constexpr MarkerWords WordsOf(std::string_view marker) {
+  return {WordOf(marker, 0, false), WordOf(marker, 0, true), WordOf(marker, SecondWordAt, false),
+          WordOf(marker, SecondWordAt, true)};
 }
 
 // The three markers, in the order of the kinds below.
-inline const MarkerWords* AllMarkerWords() {
-  static_assert(ConnectionMarker.size() <= SecondWordAt + 8 && NumberMarker.size() <= 14 &&
-                ElapsedMarker.size() <= 14);
-  static const MarkerWords words[3] = {WordsOf(ConnectionMarker), WordsOf(NumberMarker),
-                                       WordsOf(ElapsedMarker)};
-  return words;
-}
+static_assert(ConnectionMarker.size() <= SecondWordAt + 8 && NumberMarker.size() <= 14 &&
+              ElapsedMarker.size() <= 14);
+inline constexpr MarkerWords AllMarkerWords[3] = {WordsOf(ConnectionMarker), WordsOf(NumberMarker),
+                                                  WordsOf(ElapsedMarker)};
 
 // True when the marker of the kind (0 connection, 1 number, 2 elapsed) starts at p; reads
 // p[0, 14).
-inline bool MarkerStartsAt(const char* p, unsigned kind, const MarkerWords* words) {
+inline bool MarkerStartsAt(const char* p, unsigned kind) {
   std::uint64_t first = 0, second = 0;
   std::memcpy(&first, p, 8);
   std::memcpy(&second, p + SecondWordAt, 8);
-  const MarkerWords& marker = words[kind];
+  const MarkerWords& marker = AllMarkerWords[kind];
   return (((first & marker.FirstMask) ^ marker.First) |
           ((second & marker.SecondMask) ^ marker.Second)) == 0;
 }
@@ -102,7 +101,6 @@ struct WalkState {
   std::size_t LastMarkIndex = ~std::size_t{0};  // the last mark's Index
   bool Stopped = false;                         // at a line that is not taken; Stop is LineStart
   bool Full = false;                            // at a marked line too many; Lines and Stop are set
-  const MarkerWords* Words = AllMarkerWords();
 };
 
 // The marks of one chunk's marker bytes (the slower part of a chunk).
@@ -119,7 +117,7 @@ void TakeMarkers(LinePass& pass, WalkState& state, const char* data, std::size_t
     const unsigned bit = LowestBit(markers);
     const auto kind =
         static_cast<unsigned>((masks.NumberEnds >> bit & 1) | (masks.ElapsedEnds >> bit & 1) << 1);
-    if (!MarkerStartsAt(data + bit, kind, state.Words)) continue;
+    if (!MarkerStartsAt(data + bit, kind)) continue;
     const std::uint64_t before = ends & Below(bit);
     const std::size_t index = pass.Lines + Masks::Count(before);
     if (index == state.LastMarkIndex) {
