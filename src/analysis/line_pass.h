@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "analysis/markers.h"
+#include "text/text_rules.h"
 
 namespace tolrep {
 
@@ -19,9 +20,23 @@ struct PassMark {
 
 inline constexpr std::size_t PassMarkLimit = 256;
 
+// A call search runs from a line with the number marker to the next line with the connection
+// or the elapsed marker; outside one the scan looks at no line for its elapsed marker alone.
+// Whether a search may run after a line with these markers, where one may or may not run
+// before it (before). A line cut to the text limit (cut) may hide markers that end a search.
+inline bool SearchMayRunAfter(const LineMarkers& markers, bool before, bool cut) {
+  return markers.Number || (before && (cut || (!markers.Connection && !markers.Elapsed)));
+}
+
 struct LinePass {
-  std::size_t Lines = 0;  // lines taken
-  std::size_t Stop = 0;   // offset of the first byte not taken, where a line starts
+  // Set by the caller: with ElapsedInSearchOnly, the elapsed marker is looked for only where a
+  // call search may run (SearchAtStart: at the pass's first line); elsewhere it is missing
+  // from the markers, and a line whose only marker it is is not listed.
+  bool ElapsedInSearchOnly = false;
+  bool SearchAtStart = false;
+  bool SearchAtStop = false;  // whether a search may run at the line at Stop
+  std::size_t Lines = 0;      // lines taken
+  std::size_t Stop = 0;       // offset of the first byte not taken, where a line starts
   std::size_t MarkCount = 0;
   std::array<PassMark, PassMarkLimit> Marks;
 };

@@ -16,6 +16,7 @@
 #include "analysis/line_pass.h"
 #include "analysis/log_reader.h"
 #include "analysis/markers.h"
+#include "text/text_rules.h"
 
 namespace tolrep {
 
@@ -101,7 +102,16 @@ struct WalkState {
   std::size_t LastMarkIndex = ~std::size_t{0};  // the last mark's Index
   bool Stopped = false;                         // at a line that is not taken; Stop is LineStart
   bool Full = false;                            // at a marked line too many; Lines and Stop are set
+  bool SearchBeforeLast = false;  // a call search may run at the last mark's line (or the first)
 };
+
+// Whether a call search may run at the line of index, the last mark's line or one after it.
+inline bool SearchMayRunAt(const LinePass& pass, const WalkState& state, std::size_t index) {
+  if (pass.MarkCount == 0 || index == state.LastMarkIndex) return state.SearchBeforeLast;
+  const PassMark& last = pass.Marks[pass.MarkCount - 1];
+  return SearchMayRunAfter(last.Markers, state.SearchBeforeLast,
+                           last.End - last.Start > MaxTextLength);
+}
 
 // The marks of one chunk's marker bytes (the slower part of a chunk).
 // Where the line after the line end at bit starts.
@@ -117,9 +127,10 @@ void TakeMarkers(LinePass& pass, WalkState& state, const char* data, std::size_t
     const unsigned bit = LowestBit(markers);
     const auto kind =
         static_cast<unsigned>((masks.NumberEnds >> bit & 1) | (masks.ElapsedEnds >> bit & 1) << 1);
-    if (!MarkerStartsAt(data + bit, kind)) continue;
     const std::uint64_t before = ends & Below(bit);
     const std::size_t index = pass.Lines + Masks::Count(before);
+    if (kind == 2 && pass.ElapsedInSearchOnly && !SearchMayRunAt(pass, state, index)) continue;
+    if (!MarkerStartsAt(data + bit, kind)) continue;
     if (index == state.LastMarkIndex) {
       LineMarkers& markersOfLine = pass.Marks[pass.MarkCount - 1].Markers;
       markersOfLine.Connection = markersOfLine.Connection || kind == 0;
@@ -129,12 +140,15 @@ void TakeMarkers(LinePass& pass, WalkState& state, const char* data, std::size_t
     }
     const std::size_t start =
         before != 0 ? NextLineAt(offset, HighestBit(before), feeds) : state.LineStart;
+    const bool search = SearchMayRunAt(pass, state, index);
     if (pass.MarkCount == PassMarkLimit) {
       pass.Lines = index;
       pass.Stop = start;
+      pass.SearchAtStop = search;
       state.Full = true;
       return;
     }
+    state.SearchBeforeLast = search;
     const std::uint64_t after = bit == 63 ? 0 : ends >> (bit + 1);
     PassMark& mark = pass.Marks[pass.MarkCount++];
     mark.Start = static_cast<std::uint32_t>(start);
@@ -196,6 +210,7 @@ template <typename Masks>
   pass.MarkCount = 0;
   const std::size_t size = std::min(static_cast<std::size_t>(end - begin), MaxPassBytes);
   WalkState state;
+  state.SearchBeforeLast = pass.SearchAtStart;
   std::size_t offset = 0;
   for (; size - offset >= ChunkBytes + ChunkReadPast; offset += ChunkBytes) {
     TakeChunk<Masks>(pass, state, begin + offset, offset, size - offset,
@@ -215,6 +230,8 @@ template <typename Masks>
   // A marked line whose end was not reached is the line the pass stops at.
   if (state.LastEndPending) --pass.MarkCount;
   pass.Stop = state.LineStart;
+  pass.SearchAtStop = state.LastEndPending ? state.SearchBeforeLast
+                                           : SearchMayRunAt(pass, state, state.LastMarkIndex + 1);
 }
 
 }  // namespace tolrep

@@ -25,6 +25,7 @@ bool AnyMarker(const LineMarkers& markers) {
 void ClosePass(MarkedLineReader& reader) {
   reader.Uncounted += reader.Pass.Lines - reader.PassLinesRead;
   reader.Log.Position = reader.PassStart + reader.Pass.Stop;
+  reader.SearchMayRun = reader.Pass.SearchAtStop;
   reader.PassOpen = false;
 }
 
@@ -63,11 +64,14 @@ bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line) {
       ReadLogLine(log, reader.RuleLine);
       ++reader.Uncounted;
       FindMarkers(reader.RuleLine, line.Markers);
+      reader.SearchMayRun = SearchMayRunAfter(line.Markers, reader.SearchMayRun, false);
       if (!AnyMarker(line.Markers)) continue;
       line.Text = reader.RuleLine;
       return true;
     }
     const char* const block = log.Block.get();
+    reader.Pass.ElapsedInSearchOnly = reader.ElapsedInSearchOnly;
+    reader.Pass.SearchAtStart = reader.SearchMayRun;
     PassLines(block + log.Position, block + log.Filled, reader.Pass);
     reader.PassStart = log.Position;
     reader.NextMark = 0;

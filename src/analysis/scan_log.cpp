@@ -103,7 +103,8 @@ void ScanLog(Console& console, LogChannel& log, ReportChannel& report, std::int6
 
   ScanTotals totals;
   SystemName name = SystemName::Nothing;
-  MarkedLineReader reader{.Log = log, .Progress = console, .LineCount = lineCount};
+  MarkedLineReader reader{
+      .Log = log, .Progress = console, .LineCount = lineCount, .ElapsedInSearchOnly = true};
   MarkedLine line;
   std::string actualText;
   CallLength length;

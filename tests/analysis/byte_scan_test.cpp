@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/scan_paths.h"
+#include "text/text_rules.h"
 
 namespace tolrep {
 namespace {
@@ -121,6 +122,60 @@ TEST(PassLines, EveryPathTakesTheLinesThePlainOneTakes) {
         PassLines(begin, end, pass);
         ExpectSamePass(pass, expected);
       }
+    }
+  }
+}
+
+// The marks of a pass as "index:markers" (C connection, N number, E elapsed), space-separated.
+std::string MarksText(const LinePass& pass) {
+  std::string text;
+  for (std::size_t i = 0; i < pass.MarkCount; ++i) {
+    const PassMark& mark = pass.Marks[i];
+    if (!text.empty()) text += ' ';
+    text += std::to_string(mark.Index) + ':';
+    if (mark.Markers.Connection) text += 'C';
+    if (mark.Markers.Number) text += 'N';
+    if (mark.Markers.Elapsed) text += 'E';
+  }
+  return text;
+}
+
+TEST(PassLines, OutsideACallSearchLeavesTheElapsedMarkerOut) {
+  const std::string cut(MaxTextLength, 'y');
+  struct Case {
+    std::string Bytes;
+    bool SearchAtStart;
+    std::string Marks;
+    bool SearchAtStop;
+  };
+  const Case cases[] = {
+      {"Elapsed\r\nx\r\nElapsed\r\n", false, "", false},
+      {"Elapsed\r\nx\r\nElapsed\r\n", true, "0:E", false},
+      {"x\r\n", true, "", true},
+      {"#  : 1\r\nElapsed\r\nElapsed\r\n", false, "0:N 1:E", false},
+      {"#  : 1\r\nx\r\n#  : 1\r\nx\r\n", false, "0:N 2:N", true},
+      {"Connected with Elapsed\r\n#  : 1\r\nx\r\n", false, "0:C 1:N", true},
+      {"Elapsed Connected with\r\nx\r\n", true, "0:CE", false},
+      {"#  : 1 Elapsed\r\nElapsed\r\nElapsed\r\n", false, "0:N 1:E", false},
+      {"Connected with #  : 1\r\nConnected with\r\nElapsed\r\n", false, "0:CN 1:C", false},
+      // a line cut to the text limit may hide what ends the search: the search goes on
+      {"#  : 1\r\n" + cut + "Elapsed\r\nElapsed\r\nElapsed\r\n", false, "0:N 1:E 2:E", false},
+      {"#  : 1\r\n" + cut + "Connected with\r\nElapsed\r\n", false, "0:N 1:C 2:E", false},
+      // the line the pass stops at keeps the state before it
+      {"#  : 1\r\nElapsed", false, "0:N", true},
+      {"#  : 1\r\nElapsed\r\nx\0\r\n", false, "0:N 1:E", false},
+  };
+  LinePass pass;
+  for (const Case& c : cases) {
+    for (const ScanPath path : AvailableScanPaths()) {
+      SCOPED_TRACE(::testing::Message() << ScanPathName(path) << ", " << c.Bytes.substr(0, 40)
+                                        << ", search at start " << c.SearchAtStart);
+      const ScanPathChoice choice(path);
+      pass.ElapsedInSearchOnly = true;
+      pass.SearchAtStart = c.SearchAtStart;
+      PassLines(c.Bytes.data(), c.Bytes.data() + c.Bytes.size(), pass);
+      EXPECT_EQ(MarksText(pass), c.Marks);
+      EXPECT_EQ(pass.SearchAtStop, c.SearchAtStop);
     }
   }
 }

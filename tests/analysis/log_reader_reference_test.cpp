@@ -18,6 +18,7 @@
 namespace tolrep {
 namespace {
 
+using testing::AsTheCallSearchLooks;
 using testing::AvailableScanPaths;
 using testing::LinesByTheRules;
 using testing::MarkedLinesOf;
@@ -158,6 +159,49 @@ TEST(ReadMarkedLine, MoreMarkedLinesThanAPassListsAndAMarkerPastTheTextLimit) {
     for (const std::size_t blockSize : {std::size_t{4096}, LogBlockSize, std::size_t{1} << 20}) {
       SCOPED_TRACE(::testing::Message() << ScanPathName(path) << ", block " << blockSize);
       EXPECT_EQ(ReadAllMarkedLines(dir / "LOG", blockSize), expected);
+    }
+  }
+}
+
+// Logs where the reader of call searches must tell a search from the lines around it.
+std::vector<std::string> CallSearchLogs() {
+  const std::string cut(MaxTextLength, 'y');
+  std::string full;  // more marked lines than a pass lists, searches running across passes
+  for (int i = 0; i < 400; ++i) full += "Elapsed\r\n#  : 1\r\nx\r\nElapsed\r\nConnected with\r\n";
+  std::vector<std::string> logs = {
+      full,
+      // a number and an elapsed marker in one line start a search
+      "Elapsed\r\n#  : 1 Elapsed\r\nElapsed\r\nElapsed\r\n",
+      // a connection with a number starts one; a connection alone ends it
+      "#  : 1\r\nConnected with #  : 1\r\nElapsed\r\n#  : 1\r\nConnected with\r\nElapsed\r\n",
+      // an elapsed or a connection marker past the text limit does not end the search
+      "#  : 1\r\n" + cut + "Elapsed\r\nElapsed\r\n#  : 1\r\n" + cut +
+          "Connected with\r\nElapsed\r\n",
+      // a number marker past the limit starts none
+      cut + "#  : 1\r\nElapsed\r\n#  : 1\r\nElapsed\r\n",
+      // a search across a line the rules read (a lone LF, a NUL)
+      "#  : 1\r\n\n\r\nEl\0apsed\r\nElapsed\r\nElapsed\r\n",
+  };
+  std::mt19937 random(2025);
+  for (int i = 0; i < 150; ++i) logs.push_back(RandomMarkedLog(random));
+  return logs;
+}
+
+TEST(ReadMarkedLine, ACallSearchSeesTheLinesOfTheRulesOnEveryPath) {
+  const TempDir dir;
+  const std::vector<std::string> logs = CallSearchLogs();
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    WriteWholeFile(dir / "LOG", logs[i]);
+    const MarkedLinesSeen expected = AsTheCallSearchLooks(MarkedLinesOf(LinesByTheRules(logs[i])));
+    for (const ScanPath path : AvailableScanPaths()) {
+      const ScanPathChoice choice(path);
+      for (const std::size_t blockSize :
+           {std::size_t{7}, std::size_t{100}, std::size_t{4096}, LogBlockSize}) {
+        if (blockSize < 64 && logs[i].size() > 20000) continue;
+        SCOPED_TRACE(::testing::Message()
+                     << "log " << i << ", " << ScanPathName(path) << ", block " << blockSize);
+        ASSERT_EQ(AsTheCallSearchLooks(ReadAllMarkedLines(dir / "LOG", blockSize, true)), expected);
+      }
     }
   }
 }

@@ -26,7 +26,8 @@ std::vector<std::string> ReadAllLines(const std::string& path, std::size_t block
   return lines;
 }
 
-MarkedLinesSeen ReadAllMarkedLines(const std::string& path, std::size_t blockSize) {
+MarkedLinesSeen ReadAllMarkedLines(const std::string& path, std::size_t blockSize,
+                                   bool elapsedInSearchOnly) {
   LogChannel log;
   log.BlockSize = blockSize;
   OpenLog(log, path);
@@ -34,7 +35,10 @@ MarkedLinesSeen ReadAllMarkedLines(const std::string& path, std::size_t blockSiz
   console.Fd = MemoryFile();
   StartConsole(console, ConsoleMode{});
   MarkedLinesSeen seen;
-  MarkedLineReader reader{.Log = log, .Progress = console, .LineCount = seen.LinesCounted};
+  MarkedLineReader reader{.Log = log,
+                          .Progress = console,
+                          .LineCount = seen.LinesCounted,
+                          .ElapsedInSearchOnly = elapsedInSearchOnly};
   MarkedLine line;
   while (ReadMarkedLine(reader, line)) {
     const auto read = static_cast<std::size_t>(seen.LinesCounted) + reader.Uncounted;
@@ -58,6 +62,23 @@ MarkedLinesSeen MarkedLinesOf(const std::vector<std::string>& lines) {
     seen.Console += " " + std::to_string(i + 1) + " \r\n";
   }
   seen.LinesCounted = static_cast<std::int64_t>(lines.size());
+  return seen;
+}
+
+MarkedLinesSeen AsTheCallSearchLooks(MarkedLinesSeen seen) {
+  std::vector<MarkedLineSeen> looked;
+  bool searching = false;
+  for (MarkedLineSeen& line : seen.Lines) {
+    if (searching) {
+      looked.push_back(line);
+      searching = line.Connection ? line.Number : !line.Elapsed;
+    } else if (line.Connection || line.Number) {
+      line.Elapsed = false;
+      looked.push_back(line);
+      searching = line.Number;
+    }
+  }
+  seen.Lines = std::move(looked);
   return seen;
 }
 

@@ -27,9 +27,15 @@ struct MarkedLinesSeen {
   bool operator==(const MarkedLinesSeen&) const = default;
 };
 
-// The file read with ReadMarkedLine, blocks of blockSize bytes, counted on a plain console.
-MarkedLinesSeen ReadAllMarkedLines(const std::string& path, std::size_t blockSize);
+// The file read with ReadMarkedLine, blocks of blockSize bytes, counted on a plain console;
+// elapsedInSearchOnly as the scan's reader has it.
+MarkedLinesSeen ReadAllMarkedLines(const std::string& path, std::size_t blockSize,
+                                   bool elapsedInSearchOnly = false);
 // What the lines give: those holding a marker (by plain substring tests) and the counter of all.
 MarkedLinesSeen MarkedLinesOf(const std::vector<std::string>& lines);
+// The marked lines as a call search looks at them: outside a search (before a line with the
+// number marker, after one with the connection or elapsed marker) only lines with the
+// connection or number marker, their elapsed marker cleared; in a search every one.
+MarkedLinesSeen AsTheCallSearchLooks(MarkedLinesSeen seen);
 
 }  // namespace tolrep::testing
