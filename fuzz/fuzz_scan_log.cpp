@@ -5,9 +5,10 @@
 //
 // The first input byte picks the read block size (tiny blocks put CR, LF, NUL and Ctrl-Z on
 // block edges; long inputs get larger ones); the rest is the log, held in an anonymous in-memory
-// file. The lines read must be exactly those of a plain byte-by-byte reading of the line rules, and
-// the scan, writing its report into memory and its console to /dev/null, must count every one of
-// them and end with the totals, or end with the one failure a log can cause: "Overflow".
+// file. The lines read must be exactly those of a plain byte-by-byte reading of the line rules
+// (the scan's reader: those a call search looks at), and the scan, writing its report into memory
+// and its console to /dev/null, must count every one of them and end with the totals, or end with
+// the one failure a log can cause: "Overflow".
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -65,6 +66,28 @@ void ChooseScanPath() {
 bool HasAnyMarker(const std::string& line) {
   return LineHas(line, ConnectionMarker) || LineHas(line, NumberMarker) ||
          LineHas(line, ElapsedMarker);
+}
+
+// A marked line as a call search looks at it: where it stands, its text and markers.
+struct LookedAt {
+  std::size_t Index;
+  std::string Text;
+  bool Connection, Number, Elapsed;
+  bool operator==(const LookedAt&) const = default;
+};
+
+// Keeps line (markers found) when a call search looks at it: outside a search only lines with
+// the connection or number marker, their elapsed marker cleared; in a search every one.
+void LookAt(std::vector<LookedAt>& looked, bool& searching, LookedAt line) {
+  if (searching) {
+    searching = line.Connection ? line.Number : !line.Elapsed;
+  } else if (line.Connection || line.Number) {
+    line.Elapsed = false;
+    searching = line.Number;
+  } else {
+    return;
+  }
+  looked.push_back(std::move(line));
 }
 
 constexpr std::size_t BlockSizes[] = {1, 2, 3, 5, 8, 13, 16, 17, 31, 64, 512, LogBlockSize};
@@ -126,6 +149,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (; next < expected.size(); ++next)
       if (HasAnyMarker(expected[next])) Fault("a marked line was passed over");
+    if (lineCount != static_cast<std::int64_t>(expected.size()))
+      Fault("the scan's reader did not count every line once");
+    CloseLog(log);
+  }
+
+  // The reader as the scan has it: outside a call search the elapsed marker may be left out.
+  {
+    std::vector<LookedAt> want, seen;
+    bool searching = false;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const std::string& text = expected[i];
+      if (HasAnyMarker(text))
+        LookAt(want, searching,
+               {i, text, LineHas(text, ConnectionMarker), LineHas(text, NumberMarker),
+                LineHas(text, ElapsedMarker)});
+    }
+    LogChannel log;
+    log.BlockSize = blockSize;
+    OpenLog(log, PathOfDescriptor(logFile));
+    Console console;
+    StartConsole(console, ConsoleMode{});
+    console.Fd = nowhere;
+    std::int64_t lineCount = 0;
+    MarkedLineReader reader{
+        .Log = log, .Progress = console, .LineCount = lineCount, .ElapsedInSearchOnly = true};
+    MarkedLine line;
+    searching = false;
+    while (ReadMarkedLine(reader, line)) {
+      const std::size_t read = static_cast<std::size_t>(lineCount) + reader.Uncounted;
+      LookAt(seen, searching,
+             {read - 1, std::string(line.Text), line.Markers.Connection, line.Markers.Number,
+              line.Markers.Elapsed});
+    }
+    if (seen != want) Fault("a call search looks at other lines than the rules give");
     if (lineCount != static_cast<std::int64_t>(expected.size()))
       Fault("the scan's reader did not count every line once");
     CloseLog(log);
