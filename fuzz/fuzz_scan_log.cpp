@@ -76,14 +76,24 @@ struct LookedAt {
   bool operator==(const LookedAt&) const = default;
 };
 
+// What a call search has looked at so far: in a search, or after a connection line without a
+// number marker that a later connection line would outdate.
+struct SearchState {
+  bool Searching = false, Outdated = false;
+};
+
 // Keeps line (markers found) when a call search looks at it: outside a search only lines with
-// the connection or number marker, their elapsed marker cleared; in a search every one.
-void LookAt(std::vector<LookedAt>& looked, bool& searching, LookedAt line) {
-  if (searching) {
-    searching = line.Connection ? line.Number : !line.Elapsed;
+// the connection or number marker, their elapsed marker cleared, a connection line without a
+// number replaced by the next such line that holds the connection marker; in a search every one.
+void LookAt(std::vector<LookedAt>& looked, SearchState& state, LookedAt line) {
+  if (state.Searching) {
+    state.Searching = line.Connection ? line.Number : !line.Elapsed;
+    state.Outdated = false;
   } else if (line.Connection || line.Number) {
+    if (state.Outdated && line.Connection) looked.pop_back();
     line.Elapsed = false;
-    searching = line.Number;
+    state.Searching = line.Number;
+    state.Outdated = line.Connection && !line.Number;
   } else {
     return;
   }
@@ -154,10 +164,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CloseLog(log);
   }
 
-  // The reader as the scan has it: outside a call search the elapsed marker may be left out.
+  // The reader as the scan has it: outside a call search it may leave lines out.
   {
     std::vector<LookedAt> want, seen;
-    bool searching = false;
+    SearchState searching;
     for (std::size_t i = 0; i < expected.size(); ++i) {
       const std::string& text = expected[i];
       if (HasAnyMarker(text))
@@ -175,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MarkedLineReader reader{
         .Log = log, .Progress = console, .LineCount = lineCount, .ElapsedInSearchOnly = true};
     MarkedLine line;
-    searching = false;
+    searching = {};
     while (ReadMarkedLine(reader, line)) {
       const std::size_t read = static_cast<std::size_t>(lineCount) + reader.Uncounted;
       LookAt(seen, searching,

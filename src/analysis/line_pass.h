@@ -31,7 +31,9 @@ inline bool SearchMayRunAfter(const LineMarkers& markers, bool before, bool cut)
 struct LinePass {
   // Set by the caller: with ElapsedInSearchOnly, the elapsed marker is looked for only where a
   // call search may run (SearchAtStart: at the pass's first line); elsewhere it is missing
-  // from the markers, and a line whose only marker it is is not listed.
+  // from the markers, and a line whose only marker it is is not listed; there, too, a
+  // connection line is not listed when the next listed line, one within the text limit, holds
+  // the connection marker again (the scan keeps only the last one).
   bool ElapsedInSearchOnly = false;
   bool SearchAtStart = false;
   bool SearchAtStop = false;  // whether a search may run at the line at Stop

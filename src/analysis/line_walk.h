@@ -102,7 +102,8 @@ struct WalkState {
   std::size_t LastMarkIndex = ~std::size_t{0};  // the last mark's Index
   bool Stopped = false;                         // at a line that is not taken; Stop is LineStart
   bool Full = false;                            // at a marked line too many; Lines and Stop are set
-  bool SearchBeforeLast = false;  // a call search may run at the last mark's line (or the first)
+  bool SearchBeforeLast = false;   // a call search may run at the last mark's line (or the first)
+  bool SearchBeforeFormer = true;  // ... at the line of the mark before the last (if unknown)
 };
 
 // Whether a call search may run at the line of index, the last mark's line or one after it.
@@ -111,6 +112,21 @@ inline bool SearchMayRunAt(const LinePass& pass, const WalkState& state, std::si
   const PassMark& last = pass.Marks[pass.MarkCount - 1];
   return SearchMayRunAfter(last.Markers, state.SearchBeforeLast,
                            last.End - last.Start > MaxTextLength);
+}
+
+// Outside a call search the scan only keeps a connection line until the next one: a mark of a
+// connection line (without a number marker) is dropped when the mark after it, a whole line
+// within the text limit, holds a connection marker too.
+inline void DropOverwrittenConnection(LinePass& pass, WalkState& state) {
+  if (pass.MarkCount < 2 || state.SearchBeforeFormer) return;
+  PassMark& former = pass.Marks[pass.MarkCount - 2];
+  const PassMark& last = pass.Marks[pass.MarkCount - 1];
+  if (!former.Markers.Connection || former.Markers.Number || !last.Markers.Connection ||
+      last.End - last.Start > MaxTextLength)
+    return;
+  former = last;
+  --pass.MarkCount;
+  state.SearchBeforeFormer = true;
 }
 
 // The marks of one chunk's marker bytes (the slower part of a chunk).
@@ -141,6 +157,7 @@ void TakeMarkers(LinePass& pass, WalkState& state, const char* data, std::size_t
     const std::size_t start =
         before != 0 ? NextLineAt(offset, HighestBit(before), feeds) : state.LineStart;
     const bool search = SearchMayRunAt(pass, state, index);
+    if (pass.ElapsedInSearchOnly) DropOverwrittenConnection(pass, state);
     if (pass.MarkCount == PassMarkLimit) {
       pass.Lines = index;
       pass.Stop = start;
@@ -148,6 +165,7 @@ void TakeMarkers(LinePass& pass, WalkState& state, const char* data, std::size_t
       state.Full = true;
       return;
     }
+    state.SearchBeforeFormer = state.SearchBeforeLast;
     state.SearchBeforeLast = search;
     const std::uint64_t after = bit == 63 ? 0 : ends >> (bit + 1);
     PassMark& mark = pass.Marks[pass.MarkCount++];

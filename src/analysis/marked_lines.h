@@ -39,8 +39,9 @@ struct MarkedLineReader {
   std::size_t NextMark = 0;   // the pass's next mark to hand out
   std::size_t PassLinesRead = 0;
   bool PassOpen = false;
-  // For a reader of call searches (see SearchMayRunAfter): a line whose only marker is the
-  // elapsed one may be left out, and the elapsed marker missing, where no search runs.
+  // For a reader of call searches (see SearchMayRunAfter): where no search runs, a line whose
+  // only marker is the elapsed one may be left out, and the elapsed marker missing, and so may
+  // a connection line that the next connection line outdates.
   bool ElapsedInSearchOnly = false;
   bool SearchMayRun = false;  // a search may run at the next line to read
   std::string RuleLine{};     // a line read by the line rules
@@ -69,7 +70,9 @@ inline void TakeNextMark(MarkedLineReader& reader, MarkedLine& line) {
 // The next line that holds a marker, with its markers, read as ReadLogLine would read it;
 // false at the end of the log, when every line read has been counted. With
 // ElapsedInSearchOnly, outside a call search the elapsed marker may be missing from a line's
-// markers and a line whose only marker it is may be passed over (it is still counted).
+// markers, and a line whose only marker it is may be passed over (it is still counted), as
+// may a connection line without a number marker when the next line handed out holds the
+// connection marker too.
 inline bool ReadMarkedLine(MarkedLineReader& reader, MarkedLine& line) {
   if (reader.NextMark < reader.Pass.MarkCount) {
     const PassMark& mark = reader.Pass.Marks[reader.NextMark];

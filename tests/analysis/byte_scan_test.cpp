@@ -140,7 +140,7 @@ std::string MarksText(const LinePass& pass) {
   return text;
 }
 
-TEST(PassLines, OutsideACallSearchLeavesTheElapsedMarkerOut) {
+TEST(PassLines, OutsideACallSearchLeavesOutWhatTheScanDoesNotLookAt) {
   const std::string cut(MaxTextLength, 'y');
   struct Case {
     std::string Bytes;
@@ -161,6 +161,14 @@ TEST(PassLines, OutsideACallSearchLeavesTheElapsedMarkerOut) {
       // a line cut to the text limit may hide what ends the search: the search goes on
       {"#  : 1\r\n" + cut + "Elapsed\r\nElapsed\r\nElapsed\r\n", false, "0:N 1:E 2:E", false},
       {"#  : 1\r\n" + cut + "Connected with\r\nElapsed\r\n", false, "0:N 1:C 2:E", false},
+      // a connection line the next one outdates is left out, outside a search only
+      {"Connected with\r\nConnected with\r\nx\r\nConnected with\r\n#  : 1\r\n", false, "3:C 4:N",
+       true},
+      {"Connected with\r\nConnected with #  : 1\r\nElapsed\r\n", false, "1:CN 2:E", false},
+      {"Connected with\r\nConnected with\r\n#  : 1\r\n", true, "0:C 1:C 2:N", true},
+      {cut + "Connected with\r\nConnected with\r\n#  : 1\r\n", false, "1:C 2:N", true},
+      // ... and not for a line past the text limit, whose marker the scan may not see
+      {"Connected with\r\n" + cut + "Connected with\r\n#  : 1\r\n", false, "0:C 1:C 2:N", true},
       // the line the pass stops at keeps the state before it
       {"#  : 1\r\nElapsed", false, "0:N", true},
       {"#  : 1\r\nElapsed\r\nx\0\r\n", false, "0:N 1:E", false},

@@ -177,6 +177,8 @@ std::vector<std::string> CallSearchLogs() {
       // an elapsed or a connection marker past the text limit does not end the search
       "#  : 1\r\n" + cut + "Elapsed\r\nElapsed\r\n#  : 1\r\n" + cut +
           "Connected with\r\nElapsed\r\n",
+      // a connection line is outdated only by one whose marker is seen
+      "Connected with A\r\nConnected with B\r\n" + cut + "Connected with\r\n#  : 1\r\nElapsed\r\n",
       // a number marker past the limit starts none
       cut + "#  : 1\r\nElapsed\r\n#  : 1\r\nElapsed\r\n",
       // a search across a line the rules read (a lone LF, a NUL)

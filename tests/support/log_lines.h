@@ -35,7 +35,9 @@ MarkedLinesSeen ReadAllMarkedLines(const std::string& path, std::size_t blockSiz
 MarkedLinesSeen MarkedLinesOf(const std::vector<std::string>& lines);
 // The marked lines as a call search looks at them: outside a search (before a line with the
 // number marker, after one with the connection or elapsed marker) only lines with the
-// connection or number marker, their elapsed marker cleared; in a search every one.
+// connection or number marker, their elapsed marker cleared, and of a connection line without
+// a number that the next one of them follows with the connection marker, only that next one;
+// in a search every one.
 MarkedLinesSeen AsTheCallSearchLooks(MarkedLinesSeen seen);
 
 }  // namespace tolrep::testing
