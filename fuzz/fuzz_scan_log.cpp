@@ -25,7 +25,7 @@
 #include "analysis/marked_lines.h"
 #include "analysis/markers.h"
 #include "analysis/scan_log.h"
-#include "ending/run_end.h"
+#include "text/run_end.h"
 #include "output/console.h"
 #include "output/report_channel.h"
 #include "support/memory_file.h"

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "ending/run_end.h"
+#include "text/run_end.h"
 #include "text/text_rules.h"
 
 namespace {

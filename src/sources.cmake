@@ -20,11 +20,9 @@ set(TOLREP_ANALYSIS_SOURCES
   analysis/markers.cpp
   analysis/scan_log.cpp)
 
-set(TOLREP_ENDING_SOURCES
-  ending/run_end.cpp)
-
 set(TOLREP_TEXT_SOURCES
   text/clock_text.cpp
+  text/run_end.cpp
   text/text_rules.cpp
   text/value_of.cpp)
 
@@ -77,7 +75,7 @@ endif()
 
 # Everything but main, which stays outside the library.
 set(TOLREP_LIBRARY_SOURCES
-  ${TOLREP_RUN_SOURCES} ${TOLREP_ANALYSIS_SOURCES} ${TOLREP_ENDING_SOURCES} ${TOLREP_TEXT_SOURCES}
+  ${TOLREP_RUN_SOURCES} ${TOLREP_ANALYSIS_SOURCES} ${TOLREP_TEXT_SOURCES}
   ${TOLREP_OUTPUT_SOURCES} ${TOLREP_PLATFORM_SOURCES})
 list(TRANSFORM TOLREP_LIBRARY_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 set(TOLREP_MAIN_SOURCE ${CMAKE_CURRENT_LIST_DIR}/run/main.cpp)

@@ -1,5 +1,5 @@
 #pragma once
-#include "ending/run_end.h"
+#include "text/run_end.h"
 #include "platform/signals.h"
 
 namespace tolrep {

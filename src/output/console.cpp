@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ending/run_end.h"
+#include "text/run_end.h"
 #include "output/cell_drawing.h"
 #include "output/integer_item.h"
 #include "output/vt_drawing.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ending/run_end.h"
+#include "text/run_end.h"
 #include "output/screen.h"
 #include "output/vt_drawing.h"
 #include "platform/terminal_facts.h"

@@ -5,7 +5,7 @@
 #include "output/integer_item.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
-#include "ending/run_end.h"
+#include "text/run_end.h"
 
 namespace tolrep {
 

@@ -1,6 +1,6 @@
 #include "run/banner.h"
 
-#include "ending/run_end.h"
+#include "text/run_end.h"
 
 namespace tolrep {
 

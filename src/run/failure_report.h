@@ -2,7 +2,7 @@
 // The end of a failed run on the console: the failure report and the key wait after it.
 #include <string>
 
-#include "ending/run_end.h"
+#include "text/run_end.h"
 #include "output/console.h"
 
 namespace tolrep {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "ending/run_end.h"
+#include "text/run_end.h"
 #include "platform/clock.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"

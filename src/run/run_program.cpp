@@ -4,7 +4,7 @@
 
 #include "analysis/log_reader.h"
 #include "analysis/scan_log.h"
-#include "ending/run_end.h"
+#include "text/run_end.h"
 #include "output/console.h"
 #include "output/report_channel.h"
 #include "platform/clock.h"

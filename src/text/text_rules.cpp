@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "text/digits.h"
-#include "ending/run_end.h"
+#include "text/run_end.h"
 
 namespace tolrep {
 

@@ -7,7 +7,7 @@
 
 #include "analysis/log_reader.h"
 #include "support/file_fixtures.h"
-#include "ending/run_end.h"
+#include "text/run_end.h"
 #include "support/forked_child.h"
 
 namespace tolrep {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ending/run_end.h"
+#include "text/run_end.h"
 #include "support/file_fixtures.h"
 #include "support/forked_child.h"
 #include "support/log_lines.h"

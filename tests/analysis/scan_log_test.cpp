@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ending/run_end.h"
+#include "text/run_end.h"
 #include "output/report_layout.h"
 #include "support/file_fixtures.h"
 

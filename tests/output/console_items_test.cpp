@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ending/run_end.h"
+#include "text/run_end.h"
 #include "output/console.h"
 #include "support/captured_console.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ending/run_end.h"
+#include "text/run_end.h"
 #include "platform/signals.h"
 #include "support/file_fixtures.h"
 #include "support/forked_child.h"

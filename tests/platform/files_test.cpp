@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "support/file_fixtures.h"
-#include "ending/run_end.h"
+#include "text/run_end.h"
 #include "support/forked_child.h"
 
 namespace tolrep {

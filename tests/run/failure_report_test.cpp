@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ending/run_end.h"
+#include "text/run_end.h"
 
 namespace tolrep {
 namespace {

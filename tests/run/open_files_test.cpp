@@ -19,7 +19,7 @@
 #include "support/file_fixtures.h"
 #include "support/forked_child.h"
 #include "support/usage_text.h"
-#include "ending/run_end.h"
+#include "text/run_end.h"
 
 namespace tolrep {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "support/child_process.h"
-#include "ending/run_end.h"
+#include "text/run_end.h"
 
 namespace tolrep::testing {
 

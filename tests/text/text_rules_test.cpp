@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "ending/run_end.h"
+#include "text/run_end.h"
 
 namespace tolrep {
 namespace {

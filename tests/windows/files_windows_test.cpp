@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "ending/run_end.h"
+#include "text/run_end.h"
 #include "platform/files.h"
 #include "platform/windows/wide_text.h"
 #include "temp_folder.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "ending/run_end.h"
+#include "text/run_end.h"
 #include "platform/signals.h"
 #include "text/text_rules.h"
 

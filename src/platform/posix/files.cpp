@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <string>
 
-#include "ending/run_end.h"
+#include "text/run_end.h"
 
 namespace tolrep {
 

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "ending/run_end.h"
+#include "text/run_end.h"
 #include "platform/signals.h"
 #include "platform/windows/wide_text.h"
 

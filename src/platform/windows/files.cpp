@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "ending/run_end.h"
+#include "text/run_end.h"
 #include "platform/windows/handles.h"
 #include "platform/windows/wide_text.h"
 

@@ -2,7 +2,7 @@
 // The run's ways out before its closing line. Any folder may end the run with one of them (a
 // text rule's overflow, a file the platform cannot open, a signal noticed by the reader); only
 // the run (run/run_program.cpp) catches them, closes the files, restores the console and sets
-// the exit status. This folder is used by all and uses nothing of ours.
+// the exit status. It lives in text/, which every folder may use, and uses nothing of ours.
 #include <cstdint>
 #include <source_location>
 #include <string>

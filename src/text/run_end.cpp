@@ -1,4 +1,4 @@
-#include "ending/run_end.h"
+#include "text/run_end.h"
 
 namespace tolrep {
 
