@@ -329,6 +329,21 @@ TEST(OpenFiles, AReportInUseOrReadOnlyIsRefusedAndKeepsItsBytes) {
   EXPECT_EQ(TryOpenFiles(folder.Dir.Path, "LOG.USE HELD.TXT").End, "returned");
 }
 
+// The umask can leave a new file without any write bit; the run that created it still writes
+// it, and it is not the read-only report of another run.
+TEST(OpenFiles, ARestrictiveUmaskStillCreatesAWritableReport) {
+  const LogFolder folder(LogBytes);
+  const Attempt attempt = TryOpenFiles(folder.Dir.Path, "LOG.USE NEW.TXT", [] { ::umask(0277); });
+  EXPECT_EQ(attempt.End, "returned");
+  EXPECT_TRUE(attempt.ReportOpen);
+  struct stat facts {};
+  ASSERT_EQ(::stat((folder.Dir / "NEW.TXT").c_str(), &facts), 0);
+  EXPECT_EQ(facts.st_mode & 0777, 0400u);
+  // The next run meets a file of this run's making that is now read-only, and says so.
+  ExpectRefusedBeforeTheReport(TryOpenFiles(folder.Dir.Path, "LOG.USE NEW.TXT"),
+                               "Path/File access error");
+}
+
 TEST(OpenFiles, ALogThatIsAlsoStandardOutputIsRefusedBeforeTheReport) {
   const LogFolder folder(LogBytes);
   const Attempt attempt =

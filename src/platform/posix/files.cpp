@@ -52,8 +52,9 @@ bool LockForWriting(int fd) {
 }
 
 // The checks that need the open report, then the lock and the emptying. Fails the run, leaving
-// the file as it was, when one of them refuses.
-void TakeOpenReport(int fd, const struct stat* log) {
+// the file as it was, when one of them refuses. A report this run has just created is not
+// read-only whatever its mode: the umask may leave it without write bits, yet fd writes it.
+void TakeOpenReport(int fd, const struct stat* log, bool created) {
   struct stat facts {};
   if (::fstat(fd, &facts) != 0) FailRun(ReportOpenErrorMessage(errno));
   if ((log != nullptr && SameFile(facts, *log)) || StandardOutputIs(facts)) {
@@ -61,7 +62,9 @@ void TakeOpenReport(int fd, const struct stat* log) {
   }
   if (S_ISREG(facts.st_mode)) {
     // The read-only attribute is the file's mode, whatever the user may do.
-    if ((facts.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) FailRun("Path/File access error");
+    if (!created && (facts.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+      FailRun("Path/File access error");
+    }
     if (!LockForWriting(fd)) FailRun("Permission denied");
     while (::ftruncate(fd, 0) != 0) {
       if (errno != EINTR) FailRun(WriteErrorMessage(errno));
@@ -84,6 +87,16 @@ int OpenOrCreate(const std::filesystem::path& path, bool& created) {
     }
     if (fd >= 0) return fd;
     if (errno != EINTR) FailRun(ReportOpenErrorMessage(errno));
+  }
+}
+
+// Takes away a report this run created and then refused, while the name still names it, so a
+// refusal leaves no file behind.
+void RemoveCreatedReport(const std::filesystem::path& path, int fd) {
+  struct stat named {};
+  struct stat open {};
+  if (::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && SameFile(named, open)) {
+    ::unlink(path.c_str());
   }
 }
 
@@ -203,9 +216,10 @@ int CreateFileForWriting(const std::filesystem::path& path, int logFd) {
   bool created = false;
   const int fd = OpenOrCreate(path, created);
   try {
-    TakeOpenReport(fd, logOpen ? &log : nullptr);
+    TakeOpenReport(fd, logOpen ? &log : nullptr, created);
     if (created) SyncDirectoryOf(path);
   } catch (...) {
+    if (created) RemoveCreatedReport(path, fd);
     ::close(fd);
     throw;
   }
