@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/file_fixtures.h"
+#include "support/fixed_clock.h"
 #include "support/terminal_harness.h"
 
 namespace tolrep {
@@ -19,11 +20,13 @@ const std::string Connect = "93-07-15  21:30:00  Connected with : ACME BBS\r\n";
 const std::string Dial = "93-07-15  21:30:00  ++ At phone #  : 1-800-555-1212\r\n";
 const std::string Elapsed = "93-07-15  21:33:01  Elapsed time   : 00:03:01\r\n";
 
+// Runs on the fixed clock, so that the closing line's seconds do not hang on the real one.
 TerminalRun RunOnLog(const TempDir& dir, const std::string& log) {
   WriteWholeFile(dir / "TELIX.USE", log);
   TerminalRunOptions options;
   options.Arguments = {"TELIX.USE", "REPORT.TXT"};
   options.WorkingDirectory = dir.Path;
+  options.Environment = testing::FixedClockEnvironment();
   return RunInTerminal(options);
 }
 
