@@ -67,4 +67,11 @@ int OpenNullDevice() {
   return open("/dev/null", O_WRONLY | O_CLOEXEC);
 }
 
+bool StartNullConsole(Console& console, bool smart) {
+  console.Fd = OpenNullDevice();
+  if (console.Fd < 0) return false;
+  StartConsole(console, ConsoleMode{smart, smart});
+  return true;
+}
+
 }  // namespace tolrep

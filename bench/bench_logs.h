@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "log_generator.h"
+#include "output/console.h"
 
 namespace tolrep {
 
@@ -22,5 +23,8 @@ std::vector<std::string> SplitBenchLog(const std::string& text);
 std::string TemporaryLogFile(const std::string& text);
 // Opens /dev/null for writing; -1 when it cannot be opened.
 int OpenNullDevice();
+// Starts console on /dev/null, drawn as on a terminal when smart, else plain; false when
+// /dev/null cannot be opened.
+bool StartNullConsole(Console& console, bool smart);
 
 }  // namespace tolrep

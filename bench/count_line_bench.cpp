@@ -13,12 +13,10 @@ namespace {
 void BM_CountLine(benchmark::State& state) {
   const bool smart = state.range(0) != 0;
   Console console;
-  console.Fd = OpenNullDevice();
-  if (console.Fd < 0) {
+  if (!StartNullConsole(console, smart)) {
     state.SkipWithError("cannot open /dev/null");
     return;
   }
-  StartConsole(console, ConsoleMode{smart, smart});
   std::int64_t lineCount = 0;
   ProgressDisplay progress;
   for (auto _ : state) CountLine(console, progress, lineCount);

@@ -14,18 +14,6 @@
 namespace tolrep {
 namespace {
 
-const char* PathName(ScanPath path) {
-  switch (path) {
-    case ScanPath::Plain:
-      return "plain";
-    case ScanPath::Sse2:
-      return "SSE2";
-    case ScanPath::Avx2:
-      return "AVX2";
-  }
-  return "?";
-}
-
 void BM_PassLines(benchmark::State& state) {
   static const BenchLog source = MakeBenchLog(16 * 1000 * 1000);
   const auto path = static_cast<ScanPath>(state.range(0));
@@ -56,7 +44,7 @@ void BM_PassLines(benchmark::State& state) {
   }
   UseScanPath(before);
   if (lines != source.Facts.Lines) state.SkipWithError("line count differs from the generator's");
-  state.SetLabel(PathName(path));
+  state.SetLabel(ScanPathName(path));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines));
 }
@@ -69,12 +57,10 @@ BENCHMARK(BM_PassLines)
 void BM_CountLines(benchmark::State& state) {
   const bool smart = state.range(0) != 0;
   Console console;
-  console.Fd = OpenNullDevice();
-  if (console.Fd < 0) {
+  if (!StartNullConsole(console, smart)) {
     state.SkipWithError("cannot open /dev/null");
     return;
   }
-  StartConsole(console, ConsoleMode{smart, smart});
   std::int64_t lineCount = 0;
   ProgressDisplay progress;
   constexpr std::int64_t Bulk = 400;  // about the lines of one pass

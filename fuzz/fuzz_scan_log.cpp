@@ -25,11 +25,11 @@
 #include "analysis/marked_lines.h"
 #include "analysis/markers.h"
 #include "analysis/scan_log.h"
-#include "text/run_end.h"
 #include "output/console.h"
 #include "output/report_channel.h"
 #include "support/memory_file.h"
 #include "support/reference_lines.h"
+#include "text/run_end.h"
 
 namespace {
 

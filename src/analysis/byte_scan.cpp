@@ -318,6 +318,18 @@ bool UseScanPath(ScanPath path) {
   return true;
 }
 
+const char* ScanPathName(ScanPath path) {
+  switch (path) {
+    case ScanPath::Plain:
+      return "plain";
+    case ScanPath::Sse2:
+      return "SSE2";
+    case ScanPath::Avx2:
+      return "AVX2";
+  }
+  return "?";
+}
+
 const char* FindLineByte(const char* p, const char* end) {
 #if TOLREP_X86_SCANS
   switch (ChosenPath()) {

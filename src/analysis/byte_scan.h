@@ -17,6 +17,8 @@ bool ScanPathAvailable(ScanPath path);
 ScanPath CurrentScanPath();
 // Makes the scans use path from now on; false, and nothing changed, when it is not available.
 bool UseScanPath(ScanPath path);
+// The path's name for people: "plain", "SSE2" or "AVX2".
+const char* ScanPathName(ScanPath path);
 
 // The first byte in [p, end) that is CR, LF, NUL or Ctrl-Z, or end.
 const char* FindLineByte(const char* p, const char* end);

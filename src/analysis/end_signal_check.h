@@ -1,6 +1,6 @@
 #pragma once
-#include "text/run_end.h"
 #include "platform/signals.h"
+#include "text/run_end.h"
 
 namespace tolrep {
 

@@ -11,9 +11,9 @@
 
 #include "analysis/byte_scan.h"
 #include "analysis/end_signal_check.h"
-#include "text/run_end.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
+#include "text/run_end.h"
 #include "text/text_rules.h"
 
 namespace tolrep {

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "text/run_end.h"
 #include "output/cell_drawing.h"
 #include "output/integer_item.h"
 #include "output/vt_drawing.h"
 #include "platform/console_cells.h"
 #include "platform/output_pipe.h"
 #include "platform/terminal.h"
+#include "text/run_end.h"
 
 namespace tolrep {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "text/run_end.h"
 #include "output/screen.h"
 #include "output/vt_drawing.h"
 #include "platform/terminal_facts.h"
+#include "text/run_end.h"
 
 namespace tolrep {
 

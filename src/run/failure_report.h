@@ -2,8 +2,8 @@
 // The end of a failed run on the console: the failure report and the key wait after it.
 #include <string>
 
-#include "text/run_end.h"
 #include "output/console.h"
+#include "text/run_end.h"
 
 namespace tolrep {
 

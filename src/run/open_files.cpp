@@ -3,12 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "text/run_end.h"
 #include "platform/clock.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
 #include "run/banner.h"
 #include "text/clock_text.h"
+#include "text/run_end.h"
 #include "text/text_rules.h"
 
 namespace tolrep {

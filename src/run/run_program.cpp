@@ -4,7 +4,6 @@
 
 #include "analysis/log_reader.h"
 #include "analysis/scan_log.h"
-#include "text/run_end.h"
 #include "output/console.h"
 #include "output/report_channel.h"
 #include "platform/clock.h"
@@ -17,6 +16,7 @@
 #include "run/out_of_memory.h"
 #include "run/run_timing.h"
 #include "text/clock_text.h"
+#include "text/run_end.h"
 #include "text/text_rules.h"
 
 namespace tolrep {

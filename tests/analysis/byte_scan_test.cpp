@@ -16,7 +16,6 @@ namespace {
 
 using testing::AvailableScanPaths;
 using testing::ScanPathChoice;
-using testing::ScanPathName;
 
 // Bytes the scans stop at, pieces of the markers and ordinary text, in any order.
 std::string RandomBytes(std::mt19937& random, std::size_t size) {

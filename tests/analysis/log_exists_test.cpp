@@ -7,8 +7,8 @@
 
 #include "analysis/log_reader.h"
 #include "support/file_fixtures.h"
-#include "text/run_end.h"
 #include "support/forked_child.h"
+#include "text/run_end.h"
 
 namespace tolrep {
 namespace {

@@ -26,7 +26,6 @@ using testing::MarkedLinesSeen;
 using testing::ReadAllLines;
 using testing::ReadAllMarkedLines;
 using testing::ScanPathChoice;
-using testing::ScanPathName;
 using testing::TempDir;
 using testing::WriteWholeFile;
 

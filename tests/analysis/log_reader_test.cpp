@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "text/run_end.h"
 #include "support/file_fixtures.h"
 #include "support/forked_child.h"
 #include "support/log_lines.h"
 #include "support/scan_paths.h"
+#include "text/run_end.h"
 #include "text/text_rules.h"
 
 namespace tolrep {
@@ -69,7 +69,7 @@ TEST(ReadLogLine, SplitsLinesByTheByteTableAtEveryBlockBoundary) {
       const testing::ScanPathChoice choice(path);
       for (const std::size_t blockSize : {std::size_t{1}, std::size_t{2}, std::size_t{3},
                                           std::size_t{5}, std::size_t{17}, LogBlockSize}) {
-        SCOPED_TRACE(std::string(row.Name) + ", " + testing::ScanPathName(path) + ", block " +
+        SCOPED_TRACE(std::string(row.Name) + ", " + ScanPathName(path) + ", block " +
                      std::to_string(blockSize));
         EXPECT_EQ(ReadAllLines(dir / "LOG", blockSize), row.Lines);
         // As the scan reads it: the same lines counted, none holding a marker.

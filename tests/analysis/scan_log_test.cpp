@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "text/run_end.h"
 #include "output/report_layout.h"
 #include "support/file_fixtures.h"
+#include "text/run_end.h"
 
 namespace tolrep {
 namespace {

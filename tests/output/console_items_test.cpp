@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "text/run_end.h"
 #include "output/console.h"
 #include "support/captured_console.h"
+#include "text/run_end.h"
 
 namespace tolrep {
 namespace {

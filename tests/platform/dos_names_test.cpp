@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "text/run_end.h"
 #include "platform/signals.h"
 #include "support/file_fixtures.h"
 #include "support/forked_child.h"
+#include "text/run_end.h"
 
 namespace tolrep {
 namespace {

@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "support/file_fixtures.h"
-#include "text/run_end.h"
 #include "support/forked_child.h"
+#include "text/run_end.h"
 
 namespace tolrep {
 namespace {

@@ -11,18 +11,6 @@ std::vector<ScanPath> AvailableScanPaths() {
   return paths;
 }
 
-std::string ScanPathName(ScanPath path) {
-  switch (path) {
-    case ScanPath::Plain:
-      return "plain";
-    case ScanPath::Sse2:
-      return "SSE2";
-    case ScanPath::Avx2:
-      return "AVX2";
-  }
-  return "?";
-}
-
 ScanPathChoice::ScanPathChoice(ScanPath path) : Before(CurrentScanPath()) {
   if (!UseScanPath(path)) throw std::runtime_error("scan path not available");
 }

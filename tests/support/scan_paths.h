@@ -10,7 +10,6 @@ namespace tolrep::testing {
 
 // Plain first, then the wider ones the processor has.
 std::vector<ScanPath> AvailableScanPaths();
-std::string ScanPathName(ScanPath path);
 
 // Uses a path for as long as it lives, then the one used before.
 struct ScanPathChoice {

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "text/run_end.h"
 #include "platform/files.h"
 #include "platform/windows/wide_text.h"
 #include "temp_folder.h"
+#include "text/run_end.h"
 
 namespace tolrep {
 namespace {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "text/run_end.h"
 #include "platform/signals.h"
+#include "text/run_end.h"
 #include "text/text_rules.h"
 
 namespace tolrep {

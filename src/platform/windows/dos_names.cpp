@@ -5,9 +5,9 @@
 
 #include <windows.h>
 
-#include "text/run_end.h"
 #include "platform/signals.h"
 #include "platform/windows/wide_text.h"
+#include "text/run_end.h"
 
 namespace tolrep {
 

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "text/run_end.h"
 #include "platform/windows/handles.h"
 #include "platform/windows/wide_text.h"
+#include "text/run_end.h"
 
 namespace tolrep {
 
