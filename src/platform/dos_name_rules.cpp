@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "platform/dos_names.h"
+#include "text/text_rules.h"
 
 namespace tolrep {
 
 bool HasDriveDesignator(std::string_view name) {
-  const char letter = name.empty() ? '\0' : name[0];
-  const bool isLetter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+  const char letter = name.empty() ? '\0' : UpperCasedLetter(name[0]);
+  const bool isLetter = letter >= 'A' && letter <= 'Z';
   return name.size() >= 2 && isLetter && name[1] == ':';
 }
 

@@ -15,10 +15,6 @@ namespace tolrep {
 
 namespace {
 
-bool IsLowerCase(char c) {
-  return c >= 'a' && c <= 'z';
-}
-
 // A log that is also where standard output goes would grow with every console byte: the
 // refusal, and all console text, go to standard error instead, or nowhere when that is the
 // log too.
@@ -37,7 +33,7 @@ void ApplyOutputNameRule(std::string& name) {
   const std::size_t p = FindText(name, ".") + 1;
   std::string txt = "TXT";
   for (std::size_t i = 0; i < txt.size() && p - 1 + i < name.size(); ++i) {
-    if (IsLowerCase(name[p - 1 + i])) txt[i] = static_cast<char>(txt[i] - 'A' + 'a');
+    if (IsLowerCaseLetter(name[p - 1 + i])) txt[i] = static_cast<char>(txt[i] - 'A' + 'a');
   }
   Overwrite(name, p, 3, txt);
 }

@@ -50,11 +50,17 @@ std::string Repeat(std::size_t n, std::string_view s) {
   return std::string(n, s.front());
 }
 
+bool IsLowerCaseLetter(char c) {
+  return c >= 'a' && c <= 'z';
+}
+
+char UpperCasedLetter(char c) {
+  return IsLowerCaseLetter(c) ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 std::string UpperCased(std::string_view s) {
   std::string upper(s);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : upper) c = UpperCasedLetter(c);
   return upper;
 }
 

@@ -28,6 +28,10 @@ std::string_view TrimRight(std::string_view s);
 void Overwrite(std::string& t, std::size_t p, std::size_t n, std::string_view r);
 // n copies of the first character of s.
 std::string Repeat(std::size_t n, std::string_view s);
+// True for the letters a to z only (not for bytes from 80h up).
+bool IsLowerCaseLetter(char c);
+// c turned to upper case when it is one of the letters a to z; every other byte unchanged.
+char UpperCasedLetter(char c);
 // s with the letters a to z turned to upper case; every other byte unchanged (also those from
 // 80h up).
 std::string UpperCased(std::string_view s);

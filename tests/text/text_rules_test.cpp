@@ -127,6 +127,26 @@ TEST(TextRules, UpperCasedTurnsOnlyTheLettersAToZ) {
   EXPECT_EQ(UpperCased("abz AZ09 \xe4\xc3\xa4-_.\\`{@["), "ABZ AZ09 \xe4\xc3\xa4-_.\\`{@[");
 }
 
+TEST(TextRules, TheOneLetterRulesTurnOnlyTheLettersAToZ) {
+  struct Case {
+    char Letter;
+    bool LowerCase;
+    char Upper;
+  };
+  const Case cases[] = {
+      {'a', true, 'A'},        {'m', true, 'M'},        {'z', true, 'Z'},
+      {'A', false, 'A'},       {'Z', false, 'Z'},       {'`', false, '`'},
+      {'{', false, '{'},       {'@', false, '@'},       {'[', false, '['},
+      {'0', false, '0'},       {' ', false, ' '},       {'\0', false, '\0'},
+      {'\xe4', false, '\xe4'}, {'\xc3', false, '\xc3'}, {'\xff', false, '\xff'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(c.Letter)));
+    EXPECT_EQ(IsLowerCaseLetter(c.Letter), c.LowerCase);
+    EXPECT_EQ(UpperCasedLetter(c.Letter), c.Upper);
+  }
+}
+
 TEST(TextRules, NumberTextHasASignPlaceAndNoTrailingBlank) {
   struct Case {
     std::int64_t Value;

@@ -17,13 +17,9 @@ namespace tolrep {
 
 namespace {
 
-char UpperCharacter(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return UpperCharacter(x) == UpperCharacter(y);
+           return UpperCasedLetter(x) == UpperCasedLetter(y);
          });
 }
 
