@@ -135,8 +135,24 @@ std::vector<std::string> TracedCalls(const std::string& dir,
   return calls;
 }
 
+// Why strace cannot trace a program here (it is missing, or ptrace is forbidden, as in some
+// containers), or empty when it can: strace -o /dev/null true must succeed.
+std::string StraceRefusal() {
+  if (!std::filesystem::exists("/usr/bin/strace")) return "no strace here";
+  const ChildRun run = RunForked(
+      [](int output) {
+        const int nothing = ::open("/dev/null", O_RDONLY);
+        if (nothing < 0 || ::dup2(nothing, 0) < 0 || ::dup2(output, 1) < 0 || ::dup2(output, 2) < 0)
+          return 127;
+        ExecuteChild("/usr/bin/strace", {"-o", "/dev/null", "true"}, ChildEnvironment({}), "");
+      },
+      30000);
+  if (run.End.Exited && run.End.ExitStatus == 0) return "";
+  return "strace cannot trace here: " + run.Output;
+}
+
 TEST(FilesEndToEnd, TheReportReachesTheDiskBeforeTheClosingLine) {
-  if (!std::filesystem::exists("/usr/bin/strace")) GTEST_SKIP() << "no strace here";
+  if (const std::string refusal = StraceRefusal(); !refusal.empty()) GTEST_SKIP() << refusal;
   const LogFolder folder(LogBytes);
   const std::vector<std::string> calls = TracedCalls(folder.Dir.Path, {"LOG.USE", "OUT.TXT"});
   // The first call from position from on that holds text, or -1.
