@@ -50,15 +50,18 @@ bool NamesFileOf(const std::filesystem::path& path, HANDLE handle) {
   return same;
 }
 
-// The checks on the open report before it is emptied; fails the run (the handle closed).
-void TakeOpenReport(HANDLE report, int logFd) {
+// The checks on the open report before it is emptied; fails the run with the handle closed,
+// and the file taken away again when this run created it (a name that was not there stays
+// not there).
+void TakeOpenReport(HANDLE report, const wchar_t* name, bool created, int logFd) {
   std::string_view refusal;
   if (logFd >= 0 && SameFile(report, HandleOf(logFd))) refusal = "File already open";
   if (SameFile(report, HandleOf(StandardOutputFd))) refusal = "File already open";
-  if (GetFileType(report) == FILE_TYPE_DISK && !SetEndOfFile(report))
+  if (refusal.empty() && GetFileType(report) == FILE_TYPE_DISK && !SetEndOfFile(report))
     refusal = WriteErrorMessage(LastError());
   if (refusal.empty()) return;
   CloseHandle(report);
+  if (created) DeleteFileW(name);
   FailRun(refusal);
 }
 
@@ -156,7 +159,10 @@ int CreateFileForWriting(const std::filesystem::path& path, int logFd) {
   const HANDLE handle = CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) FailRun(ReportOpenErrorMessage(LastError()));
-  TakeOpenReport(handle, logFd);
+  // There is no directory to sync here: the file system keeps a new name with its metadata,
+  // and the bytes reach the disk in CloseWrittenFile.
+  const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
+  TakeOpenReport(handle, name, created, logFd);
   return Numbered(handle);
 }
 
