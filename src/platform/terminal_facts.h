@@ -21,6 +21,10 @@ struct ConsoleMode {
 
 // Reads the facts for standard input and output and the environment.
 TerminalFacts ReadTerminalFacts();
+// Whether standard output / standard input is a terminal (on Windows: a console, not NUL, a
+// file or a pipe); each system's own test, read by ReadTerminalFacts.
+bool StandardOutputIsTerminal();
+bool StandardInputIsTerminal();
 // Smart when standard output is a terminal and TERM is set and not "dumb"; colour unless
 // NO_COLOR is set.
 ConsoleMode DecideConsoleMode(const TerminalFacts& facts);

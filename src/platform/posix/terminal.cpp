@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "platform/terminal_facts.h"
 
@@ -16,17 +15,12 @@ namespace {
 constexpr int BlockedWriteWaitMilliseconds = 5000;
 }  // namespace
 
-TerminalFacts ReadTerminalFacts() {
-  TerminalFacts facts;
-  facts.OutputIsTerminal = isatty(STDOUT_FILENO) == 1;
-  facts.InputIsTerminal = isatty(STDIN_FILENO) == 1;
-  if (const char* term = std::getenv("TERM")) {
-    facts.TermSet = true;
-    facts.Term = term;
-  }
-  const char* noColour = std::getenv("NO_COLOR");
-  facts.NoColour = noColour != nullptr && noColour[0] != '\0';
-  return facts;
+bool StandardOutputIsTerminal() {
+  return isatty(STDOUT_FILENO) == 1;
+}
+
+bool StandardInputIsTerminal() {
+  return isatty(STDIN_FILENO) == 1;
 }
 
 ConsoleMode DecideConsoleMode(const TerminalFacts& facts) {
@@ -35,10 +29,6 @@ ConsoleMode DecideConsoleMode(const TerminalFacts& facts) {
       facts.OutputIsTerminal && facts.TermSet && !facts.Term.empty() && facts.Term != "dumb";
   mode.Colour = mode.Smart && !facts.NoColour;
   return mode;
-}
-
-bool KeyWaitWanted(const TerminalFacts& facts) {
-  return facts.InputIsTerminal && facts.OutputIsTerminal;
 }
 
 TerminalSize QueryTerminalSize(int fd) {

@@ -2,26 +2,27 @@
 
 #include <windows.h>
 
-#include <cstdlib>
-
 #include "platform/terminal_facts.h"
 #include "platform/windows/handles.h"
 
 namespace tolrep {
 
-TerminalFacts ReadTerminalFacts() {
-  TerminalFacts facts;
+namespace {
+
+// A console answers GetConsoleMode; NUL, a file or a pipe does not.
+bool IsConsole(DWORD standardHandle) {
   DWORD mode = 0;
-  // A console answers GetConsoleMode; NUL, a file or a pipe does not.
-  facts.OutputIsTerminal = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
-  facts.InputIsTerminal = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
-  if (const char* term = std::getenv("TERM")) {
-    facts.TermSet = true;
-    facts.Term = term;
-  }
-  const char* noColour = std::getenv("NO_COLOR");
-  facts.NoColour = noColour != nullptr && noColour[0] != '\0';
-  return facts;
+  return GetConsoleMode(GetStdHandle(standardHandle), &mode) != 0;
+}
+
+}  // namespace
+
+bool StandardOutputIsTerminal() {
+  return IsConsole(STD_OUTPUT_HANDLE);
+}
+
+bool StandardInputIsTerminal() {
+  return IsConsole(STD_INPUT_HANDLE);
 }
 
 // A Windows console needs no TERM; TERM=dumb still asks for plain output.
@@ -30,10 +31,6 @@ ConsoleMode DecideConsoleMode(const TerminalFacts& facts) {
   mode.Smart = facts.OutputIsTerminal && !(facts.TermSet && facts.Term == "dumb");
   mode.Colour = mode.Smart && !facts.NoColour;
   return mode;
-}
-
-bool KeyWaitWanted(const TerminalFacts& facts) {
-  return facts.InputIsTerminal && facts.OutputIsTerminal;
 }
 
 TerminalSize QueryTerminalSize(int fd) {
