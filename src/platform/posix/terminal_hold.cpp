@@ -99,18 +99,19 @@ sigset_t HandledSignals() {
   return set;
 }
 
-// Blocks the handled signals for the life of the object, so that the run can change what
-// the handlers read.
-struct HandlersHeldOff {
-  sigset_t Previous;
-  HandlersHeldOff() {
-    const sigset_t handled = HandledSignals();
-    sigprocmask(SIG_BLOCK, &handled, &Previous);
-  }
-  ~HandlersHeldOff() { sigprocmask(SIG_SETMASK, &Previous, nullptr); }
-  HandlersHeldOff(const HandlersHeldOff&) = delete;
-  HandlersHeldOff& operator=(const HandlersHeldOff&) = delete;
-};
+// Blocks the handled signals, so that the run can change what the handlers read; returns the
+// mask it replaced, which RestoreSignalMask puts back on every way out of that change.
+sigset_t BlockHandledSignals() {
+  const sigset_t handled = HandledSignals();
+  sigset_t previous;
+  sigprocmask(SIG_BLOCK, &handled, &previous);
+  return previous;
+}
+
+// Puts back the mask BlockHandledSignals returned.
+void RestoreSignalMask(const sigset_t& mask) {
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
+}
 
 // Installs handler for signal unless the program was started with it ignored (nohup, a
 // shell without job control): that choice of whoever started it stays.
@@ -221,8 +222,11 @@ void HoldTerminal(int fd) {
     Catch(SIGCONT, OnContinue, SA_RESTART);
     StopHandlersInstalled = true;
   }
-  const HandlersHeldOff heldOff;
-  if (Drawing.Applied != 0) return;  // held already
+  const sigset_t mask = BlockHandledSignals();
+  if (Drawing.Applied != 0) {  // held already
+    RestoreSignalMask(mask);
+    return;
+  }
   Drawing.Fd = fd;
   Drawing.Found = found;
   Drawing.Ours = found;
@@ -231,22 +235,25 @@ void HoldTerminal(int fd) {
   Held = 1;
   ContinuesSeen = ContinueCount;
   ApplyLayer(Drawing);
+  RestoreSignalMask(mask);
 }
 
 void ReleaseTerminal() {
-  const HandlersHeldOff heldOff;
+  const sigset_t mask = BlockHandledSignals();
   PutLayerBack(Drawing);
   Drawing.Wanted = 0;
   Held = 0;
+  RestoreSignalMask(mask);
 }
 
 void PutTerminalBack() {
-  const HandlersHeldOff heldOff;
+  const sigset_t mask = BlockHandledSignals();
   if (RestoreBytesWanted != 0) WriteRestoreBytes();
   PutSettingsBack();
   Drawing.Wanted = 0;
   KeyWait.Wanted = 0;
   Held = 0;
+  RestoreSignalMask(mask);
 }
 
 bool TerminalResumed() {
@@ -270,14 +277,13 @@ bool WaitForAnyKey() {
   raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  {
-    const HandlersHeldOff heldOff;
-    KeyWait.Fd = STDIN_FILENO;
-    KeyWait.Found = found;
-    KeyWait.Ours = raw;
-    KeyWait.Wanted = 1;
-    ApplyLayer(KeyWait);
-  }
+  const sigset_t waitMask = BlockHandledSignals();
+  KeyWait.Fd = STDIN_FILENO;
+  KeyWait.Found = found;
+  KeyWait.Ours = raw;
+  KeyWait.Wanted = 1;
+  ApplyLayer(KeyWait);
+  RestoreSignalMask(waitMask);
   bool over = true;
   while (EndSignal == 0) {
     if (ContinueCount != continues) {
@@ -296,9 +302,10 @@ bool WaitForAnyKey() {
     break;  // a key, the end of input or an error: the wait is over
   }
   tcflush(STDIN_FILENO, TCIFLUSH);
-  const HandlersHeldOff heldOff;
+  const sigset_t endMask = BlockHandledSignals();
   PutLayerBack(KeyWait);
   KeyWait.Wanted = 0;
+  RestoreSignalMask(endMask);
   return over;
 }
 
