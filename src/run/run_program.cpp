@@ -41,6 +41,8 @@ void RunSequence(const std::vector<std::string>& arguments, RunValues& run, Cons
   FormCommandTail(arguments, run);
   if (run.CommandTail.empty()) ShowUsage(console);
   OpenFiles(run, console, log, report);
+  // On a terminal the reading notice is seen before the first read, however long that takes.
+  if (console.Mode.Smart) DrawConsole(console);
   ScanLog(console, log, report, run.LineCount);
   run.EndTime = TimeText(ReadClock());
   ComputeRunSeconds(run);

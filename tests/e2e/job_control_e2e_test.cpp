@@ -230,5 +230,27 @@ TEST(JobControl, AnEndSignalDuringALongNulReadEndsTheRunInOrder) {
   EXPECT_NE(report.find("Long Distance Detail Report"), std::string::npos);
 }
 
+// A log whose first line is one long run of NULs: the banner and the reading notice are on the
+// screen while it is read, not only once the first line is counted.
+TEST(JobControl, TheReadingNoticeShowsBeforeALongFirstRead) {
+  const TempDir dir;
+  const std::string path = dir / "NUL.USE";
+  WriteWholeFile(path, "");
+  ASSERT_EQ(truncate(path.c_str(), 200LL * 1024 * 1024 * 1024), 0) << "no sparse file here";
+  TerminalRunOptions options;
+  options.Arguments = {"NUL.USE", "REPORT.TXT"};
+  options.WorkingDirectory = dir.Path;
+  options.Signals = {{"Analyzing Line Number:", SIGTERM, 300}};
+  options.TimeoutMilliseconds = 10000;
+  const TerminalRun run = RunInTerminal(options);
+  ASSERT_FALSE(run.End.TimedOut) << "nothing was drawn before the first read ended";
+  EXPECT_EQ(run.SignalsSent, 1u);
+  EXPECT_EQ(run.End.Signal, SIGTERM);
+  EXPECT_TRUE(run.CursorVisible);
+  EXPECT_EQ(run.Rows[1], "TOLREP For Telix");
+  EXPECT_EQ(run.Rows[5], "Reading NUL.USE");
+  EXPECT_EQ(run.Rows[7], "Analyzing Line Number:");
+}
+
 }  // namespace
 }  // namespace tolrep
