@@ -68,30 +68,29 @@ const char* FindAnyOfPlain(const char* p, const char* end, char a, char b, char 
   return p;
 }
 
-struct PlainMasks {
-  static ChunkMasks Find(const char* p) {
-    ChunkMasks found;
-    for (std::size_t i = 0; i < ChunkBytes; ++i) {
-      const std::uint64_t bit = std::uint64_t{1} << i;
-      if (static_cast<unsigned char>(p[i]) < LowestHighByte) found.LowBytes |= bit;
-      if (p[i] == CarriageReturn) found.LineEnds |= bit;
-      if (p[i] == CarriageReturn && p[i + 1] == LineFeed) found.LineFeedEnds |= bit;
-      if (p[i] == ConnectionFirst && p[i + ConnectionSpan] == ConnectionLast)
-        found.ConnectionEnds |= bit;
-      if (p[i] == NumberFirst && p[i + NumberSpan] == NumberLast) found.NumberEnds |= bit;
-      if (p[i] == ElapsedFirst && p[i + ElapsedSpan] == ElapsedLast) found.ElapsedEnds |= bit;
-    }
-    return found;
+ChunkMasks FindMasksPlain(const char* p) {
+  ChunkMasks found;
+  for (std::size_t i = 0; i < ChunkBytes; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if (static_cast<unsigned char>(p[i]) < LowestHighByte) found.LowBytes |= bit;
+    if (p[i] == CarriageReturn) found.LineEnds |= bit;
+    if (p[i] == CarriageReturn && p[i + 1] == LineFeed) found.LineFeedEnds |= bit;
+    if (p[i] == ConnectionFirst && p[i + ConnectionSpan] == ConnectionLast)
+      found.ConnectionEnds |= bit;
+    if (p[i] == NumberFirst && p[i + NumberSpan] == NumberLast) found.NumberEnds |= bit;
+    if (p[i] == ElapsedFirst && p[i + ElapsedSpan] == ElapsedLast) found.ElapsedEnds |= bit;
   }
-  static std::size_t Count(std::uint64_t bits) {
-    std::size_t count = 0;
-    for (; bits != 0; bits &= bits - 1) ++count;
-    return count;
-  }
-};
+  return found;
+}
+
+std::size_t CountBitsPlain(std::uint64_t bits) {
+  std::size_t count = 0;
+  for (; bits != 0; bits &= bits - 1) ++count;
+  return count;
+}
 
 void PassLinesPlain(const char* begin, const char* end, LinePass& pass) {
-  WalkLines<PlainMasks>(begin, end, pass);
+  WalkLines<FindMasksPlain, CountBitsPlain>(begin, end, pass);
 }
 
 #if TOLREP_X86_SCANS
@@ -173,26 +172,23 @@ TOLREP_SSE2 ChunkMasks ChunkMasks16(const char* p) {
   return masks;
 }
 
-struct Sse2Masks {
-  TOLREP_SSE2 static ChunkMasks Find(const char* p) {
-    ChunkMasks found;
-    for (unsigned part = 0; part < 4; ++part) {
-      const ChunkMasks piece = ChunkMasks16(p + 16 * part);
-      found.LineEnds |= piece.LineEnds << (16 * part);
-      found.LineFeedEnds |= piece.LineFeedEnds << (16 * part);
-      found.LowBytes |= piece.LowBytes << (16 * part);
-      found.ConnectionEnds |= piece.ConnectionEnds << (16 * part);
-      found.NumberEnds |= piece.NumberEnds << (16 * part);
-      found.ElapsedEnds |= piece.ElapsedEnds << (16 * part);
-    }
-    return found;
+TOLREP_SSE2 ChunkMasks FindMasksSse2(const char* p) {
+  ChunkMasks found;
+  for (unsigned part = 0; part < 4; ++part) {
+    const ChunkMasks piece = ChunkMasks16(p + 16 * part);
+    found.LineEnds |= piece.LineEnds << (16 * part);
+    found.LineFeedEnds |= piece.LineFeedEnds << (16 * part);
+    found.LowBytes |= piece.LowBytes << (16 * part);
+    found.ConnectionEnds |= piece.ConnectionEnds << (16 * part);
+    found.NumberEnds |= piece.NumberEnds << (16 * part);
+    found.ElapsedEnds |= piece.ElapsedEnds << (16 * part);
   }
-  static std::size_t Count(std::uint64_t bits) { return PlainMasks::Count(bits); }
-};
+  return found;
+}
 
 [[gnu::target("sse2"), gnu::flatten]] void PassLinesSse2(const char* begin, const char* end,
                                                          LinePass& pass) {
-  WalkLines<Sse2Masks>(begin, end, pass);
+  WalkLines<FindMasksSse2, CountBitsPlain>(begin, end, pass);
 }
 
 // --- AVX2: 32 bytes at a time ----------------------------------------------------------------
@@ -273,23 +269,22 @@ TOLREP_AVX2 ChunkMasks ChunkMasks32(const char* p) {
 
 #define TOLREP_AVX2_PASS [[gnu::target("avx2,popcnt,bmi,bmi2")]]
 
-struct Avx2Masks {
-  TOLREP_AVX2 static ChunkMasks Find(const char* p) {
-    const ChunkMasks low = ChunkMasks32(p);
-    const ChunkMasks high = ChunkMasks32(p + 32);
-    return {low.LineEnds | high.LineEnds << 32,     low.LineFeedEnds | high.LineFeedEnds << 32,
-            low.LowBytes | high.LowBytes << 32,     low.ConnectionEnds | high.ConnectionEnds << 32,
-            low.NumberEnds | high.NumberEnds << 32, low.ElapsedEnds | high.ElapsedEnds << 32};
-  }
-  TOLREP_AVX2_PASS static std::size_t Count(std::uint64_t bits) {
-    return static_cast<std::size_t>(__builtin_popcountll(bits));
-  }
-};
+TOLREP_AVX2 ChunkMasks FindMasksAvx2(const char* p) {
+  const ChunkMasks low = ChunkMasks32(p);
+  const ChunkMasks high = ChunkMasks32(p + 32);
+  return {low.LineEnds | high.LineEnds << 32,     low.LineFeedEnds | high.LineFeedEnds << 32,
+          low.LowBytes | high.LowBytes << 32,     low.ConnectionEnds | high.ConnectionEnds << 32,
+          low.NumberEnds | high.NumberEnds << 32, low.ElapsedEnds | high.ElapsedEnds << 32};
+}
+
+TOLREP_AVX2_PASS std::size_t CountBitsAvx2(std::uint64_t bits) {
+  return static_cast<std::size_t>(__builtin_popcountll(bits));
+}
 
 [[gnu::target("avx2,popcnt,bmi,bmi2"), gnu::flatten]] void PassLinesAvx2(const char* begin,
                                                                          const char* end,
                                                                          LinePass& pass) {
-  WalkLines<Avx2Masks>(begin, end, pass);
+  WalkLines<FindMasksAvx2, CountBitsAvx2>(begin, end, pass);
 }
 
 #endif  // TOLREP_X86_SCANS

@@ -1,7 +1,8 @@
 #pragma once
 // How PassLines walks the bits of the chunk masks, written once for every processor path: a
-// path's masks type gives Find(p), the ChunkMasks of the 64 bytes from p on (reading up to
-// ChunkReadPast bytes beyond them), and Count(bits), the number of bits set. Included only by
+// path hands in two plain functions as template arguments, FindMasks(p), the ChunkMasks of the
+// 64 bytes from p on (reading up to ChunkReadPast bytes beyond them), and CountBits(bits), the
+// number of bits set. Included only by
 // analysis/byte_scan.cpp, which compiles it once per path.
 //
 // A CR ends a line, and takes the LF right after it; any other byte of the line rules (an LF
@@ -135,7 +136,7 @@ inline std::size_t NextLineAt(std::size_t offset, unsigned bit, std::uint64_t fe
   return offset + bit + 1 + static_cast<std::size_t>(feeds >> bit & 1);
 }
 
-template <typename Masks>
+template <ChunkMasks (*FindMasks)(const char*), std::size_t (*CountBits)(std::uint64_t)>
 void TakeMarkers(LinePass& pass, WalkState& state, const char* data, std::size_t offset,
                  std::uint64_t ends, std::uint64_t feeds, const ChunkMasks& masks,
                  std::uint64_t markers) {
@@ -144,7 +145,7 @@ void TakeMarkers(LinePass& pass, WalkState& state, const char* data, std::size_t
     const auto kind =
         static_cast<unsigned>((masks.NumberEnds >> bit & 1) | (masks.ElapsedEnds >> bit & 1) << 1);
     const std::uint64_t before = ends & Below(bit);
-    const std::size_t index = pass.Lines + Masks::Count(before);
+    const std::size_t index = pass.Lines + CountBits(before);
     if (kind == 2 && pass.ElapsedInSearchOnly && !SearchMayRunAt(pass, state, index)) continue;
     if (!MarkerStartsAt(data + bit, kind)) continue;
     if (index == state.LastMarkIndex) {
@@ -180,7 +181,7 @@ void TakeMarkers(LinePass& pass, WalkState& state, const char* data, std::size_t
 
 // Takes the lines of one chunk. data holds its bytes and those after it; offset is where it
 // stands in the pass; left is the bytes of the pass from it on.
-template <typename Masks>
+template <ChunkMasks (*FindMasks)(const char*), std::size_t (*CountBits)(std::uint64_t)>
 [[gnu::always_inline]] inline void TakeChunk(LinePass& pass, WalkState& state, const char* data,
                                              std::size_t offset, std::size_t left,
                                              const ChunkMasks& masks) {
@@ -208,11 +209,11 @@ template <typename Masks>
     state.LastEndPending = false;
   }
   if (markers != 0) {
-    TakeMarkers<Masks>(pass, state, data, offset, ends, feeds, masks, markers);
+    TakeMarkers<FindMasks, CountBits>(pass, state, data, offset, ends, feeds, masks, markers);
     if (state.Full) return;
   }
   // Without a branch: chunks with and without a line end come in no order.
-  pass.Lines += Masks::Count(ends);
+  pass.Lines += CountBits(ends);
   const auto width = static_cast<unsigned>(std::bit_width(ends));
   state.LineStart = width != 0 ? NextLineAt(offset, width - 1, feeds) : state.LineStart;
 }
@@ -220,7 +221,7 @@ template <typename Masks>
 }  // namespace walk
 
 // PassLines with the masks of one processor path.
-template <typename Masks>
+template <ChunkMasks (*FindMasks)(const char*), std::size_t (*CountBits)(std::uint64_t)>
 [[gnu::always_inline]] inline void WalkLines(const char* begin, const char* end, LinePass& pass) {
   using namespace walk;
   pass.Lines = 0;
@@ -231,8 +232,8 @@ template <typename Masks>
   state.SearchBeforeLast = pass.SearchAtStart;
   std::size_t offset = 0;
   for (; size - offset >= ChunkBytes + ChunkReadPast; offset += ChunkBytes) {
-    TakeChunk<Masks>(pass, state, begin + offset, offset, size - offset,
-                     Masks::Find(begin + offset));
+    TakeChunk<FindMasks, CountBits>(pass, state, begin + offset, offset, size - offset,
+                                    FindMasks(begin + offset));
     if (state.Full) return;
     if (state.Stopped) break;
   }
@@ -241,7 +242,8 @@ template <typename Masks>
     const std::size_t left = size - offset;  // less than ChunkBytes + ChunkReadPast
     std::memcpy(tail, begin + offset, left);
     for (std::size_t at = 0; at < left && !state.Stopped; at += ChunkBytes) {
-      TakeChunk<Masks>(pass, state, tail + at, offset + at, left - at, Masks::Find(tail + at));
+      TakeChunk<FindMasks, CountBits>(pass, state, tail + at, offset + at, left - at,
+                                      FindMasks(tail + at));
       if (state.Full) return;
     }
   }
