@@ -1,0 +1,41 @@
+// tolrep_walk_compare LOG ROUNDS: the line walk of two trees (WalkBase, WalkWork) over the
+// first 32 MB of LOG, in turns, ROUNDS times each; prints the best time of each in ns per
+// 64 bytes and their ratio, and whether both took the same lines and listed as many marks.
+// Taking turns in one process puts both under the same load, which a shared machine varies
+// by more than the difference looked for.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+std::size_t WalkBase(const std::string& text, std::size_t& marks);
+std::size_t WalkWork(const std::string& text, std::size_t& marks);
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: tolrep_walk_compare LOG ROUNDS\n");
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  std::string text(std::size_t{32} << 20, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  const int rounds = std::atoi(argv[2]);
+  double best[2] = {1e9, 1e9};
+  std::size_t lines[2] = {}, marks[2] = {};
+  for (int round = 0; round < rounds; ++round) {
+    for (int which = 0; which < 2; ++which) {
+      const auto started = std::chrono::steady_clock::now();
+      lines[which] = which == 0 ? WalkBase(text, marks[0]) : WalkWork(text, marks[1]);
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+      best[which] = std::min(best[which], took.count());
+    }
+  }
+  const double chunks = static_cast<double>(text.size()) / 64.0;
+  std::printf("base %.2f ns/64B  work %.2f ns/64B  work/base %.3f  %s\n", best[0] * 1e9 / chunks,
+              best[1] * 1e9 / chunks, best[1] / best[0],
+              lines[0] == lines[1] && marks[0] == marks[1] ? "same lines and marks"
+                                                           : "LINES OR MARKS DIFFER");
+  return lines[0] == lines[1] && marks[0] == marks[1] ? 0 : 1;
+}

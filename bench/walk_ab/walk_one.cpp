@@ -1,0 +1,38 @@
+// One tree's line walk, built into the comparison program (see scripts/bench-walk): this file
+// is compiled once per tree, with that tree's src/ first on the include path and the
+// program's namespace renamed (-Dtolrep=...), so both walks live side by side in one process.
+#include <algorithm>
+#include <string>
+
+#include "analysis/byte_scan.cpp"
+
+// Walks text as the scan's reader does: blocks of the reader's size, the call-search state
+// carried from pass to pass, a line across a block's end passed over. Gives the lines taken
+// and adds up the marks listed.
+std::size_t WALK_NAME(const std::string& text, std::size_t& marks) {
+  using namespace tolrep;
+  static LinePass pass;
+  std::size_t lines = 0;
+  bool search = false;
+  marks = 0;
+  std::size_t at = 0;
+  const std::size_t size = text.size();
+  while (at < size) {
+    const std::size_t blockEnd = std::min(size, (at / LogBlockSize + 1) * LogBlockSize);
+    pass.ElapsedInSearchOnly = true;
+    pass.SearchAtStart = search;
+    PassLines(text.data() + at, text.data() + blockEnd, pass);
+    lines += pass.Lines;
+    marks += pass.MarkCount;
+    search = pass.SearchAtStop;
+    if (pass.Lines != 0) {
+      at += pass.Stop;
+      continue;
+    }
+    const std::size_t lineEnd = text.find("\r\n", at);
+    if (lineEnd == std::string::npos) break;
+    at = lineEnd + 2;
+    ++lines;
+  }
+  return lines;
+}
