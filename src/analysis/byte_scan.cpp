@@ -49,10 +49,6 @@ ScanPath& ChosenPath() {
 
 // --- Plain: one byte at a time --------------------------------------------------------------
 
-bool IsLineByte(char c) {
-  return c == CarriageReturn || c == LineFeed || c == '\0' || c == EndOfFileMark;
-}
-
 const char* FindLineBytePlain(const char* p, const char* end) {
   while (p != end && !IsLineByte(*p)) ++p;
   return p;

@@ -50,10 +50,6 @@ inline unsigned HighestBit(std::uint64_t bits) {
   return 63u - static_cast<unsigned>(__builtin_clzll(bits));
 }
 
-inline bool IsLineByte(char c) {
-  return c == '\r' || c == '\n' || c == '\0' || c == EndOfFileMark;
-}
-
 // A marker compared as two eight-byte words, from its first byte and from its seventh, each
 // under a mask of the bytes the marker has there; the words are made from the marker's
 // bytes, so the comparison holds on a processor of either byte order.

@@ -14,6 +14,11 @@ inline constexpr std::size_t LogBlockSize = 64 * 1024;
 // Ctrl-Z, the DOS end-of-file mark: nothing behind the first one is read.
 inline constexpr char EndOfFileMark = '\x1a';
 
+// The bytes the line rules act on: CR and LF end lines, NUL is dropped, Ctrl-Z ends the log.
+inline constexpr bool IsLineByte(char c) {
+  return c == '\r' || c == '\n' || c == '\0' || c == EndOfFileMark;
+}
+
 struct LogChannel {
   int Fd = -1;
   std::size_t BlockSize = LogBlockSize;  // bytes per read; tests make it small
