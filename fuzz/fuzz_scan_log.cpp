@@ -23,7 +23,6 @@
 #include "analysis/byte_scan.h"
 #include "analysis/log_reader.h"
 #include "analysis/marked_lines.h"
-#include "analysis/markers.h"
 #include "analysis/scan_log.h"
 #include "output/console.h"
 #include "output/report_channel.h"
@@ -34,7 +33,10 @@
 namespace {
 
 using namespace tolrep;
+using tolrep::testing::AsTheCallSearchLooks;
 using tolrep::testing::LinesByTheRules;
+using tolrep::testing::MarkedLinesOf;
+using tolrep::testing::MarkedLinesSeen;
 using tolrep::testing::MemoryFile;
 using tolrep::testing::MemoryFileHolding;
 using tolrep::testing::PathOfDescriptor;
@@ -63,41 +65,35 @@ void ChooseScanPath() {
   (void)chosen;
 }
 
-bool HasAnyMarker(const std::string& line) {
-  return LineHas(line, ConnectionMarker) || LineHas(line, NumberMarker) ||
-         LineHas(line, ElapsedMarker);
+// /dev/null, opened once: where the consoles write.
+int Nowhere() {
+  static const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  return nowhere;
 }
 
-// A marked line as a call search looks at it: where it stands, its text and markers.
-struct LookedAt {
-  std::size_t Index;
-  std::string Text;
-  bool Connection, Number, Elapsed;
-  bool operator==(const LookedAt&) const = default;
-};
-
-// What a call search has looked at so far: in a search, or after a connection line without a
-// number marker that a later connection line would outdate.
-struct SearchState {
-  bool Searching = false, Outdated = false;
-};
-
-// Keeps line (markers found) when a call search looks at it: outside a search only lines with
-// the connection or number marker, their elapsed marker cleared, a connection line without a
-// number replaced by the next such line that holds the connection marker; in a search every one.
-void LookAt(std::vector<LookedAt>& looked, SearchState& state, LookedAt line) {
-  if (state.Searching) {
-    state.Searching = line.Connection ? line.Number : !line.Elapsed;
-    state.Outdated = false;
-  } else if (line.Connection || line.Number) {
-    if (state.Outdated && line.Connection) looked.pop_back();
-    line.Elapsed = false;
-    state.Searching = line.Number;
-    state.Outdated = line.Connection && !line.Number;
-  } else {
-    return;
+// The file read with ReadMarkedLine in blocks of blockSize bytes, counted on a console that
+// writes to /dev/null: every marked line, and the count of all.
+MarkedLinesSeen ReadMarkedLines(int logFile, std::size_t blockSize, bool elapsedInSearchOnly) {
+  LogChannel log;
+  log.BlockSize = blockSize;
+  OpenLog(log, PathOfDescriptor(logFile));
+  Console console;
+  StartConsole(console, ConsoleMode{});
+  console.Fd = Nowhere();
+  MarkedLinesSeen seen;
+  MarkedLineReader reader{.Log = log,
+                          .Progress = console,
+                          .LineCount = seen.LinesCounted,
+                          .ElapsedInSearchOnly = elapsedInSearchOnly};
+  MarkedLine line;
+  while (ReadMarkedLine(reader, line)) {
+    const std::size_t read = static_cast<std::size_t>(seen.LinesCounted) + reader.Uncounted;
+    if (read == 0) Fault("a marked line before any line was read");
+    seen.Lines.push_back({read - 1, std::string(line.Text), line.Markers.Connection,
+                          line.Markers.Number, line.Markers.Elapsed});
   }
-  looked.push_back(std::move(line));
+  CloseLog(log);
+  return seen;
 }
 
 constexpr std::size_t BlockSizes[] = {1, 2, 3, 5, 8, 13, 16, 17, 31, 64, 512, LogBlockSize};
@@ -107,7 +103,6 @@ constexpr std::size_t BlockSizes[] = {1, 2, 3, 5, 8, 13, 16, 17, 31, 64, 512, Lo
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   ChooseScanPath();
-  static const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   // At most a few hundred reads a pass: tiny blocks on long inputs only cost time.
   const std::size_t blockSize =
@@ -132,77 +127,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CloseLog(log);
   }
 
-  // The reader the scan uses: only the lines that hold a marker, every line counted.
+  // The reader the scan uses: only the lines that hold a marker, every line counted; and as the
+  // scan has it, where outside a call search it may leave lines out.
   {
-    LogChannel log;
-    log.BlockSize = blockSize;
-    OpenLog(log, PathOfDescriptor(logFile));
-    Console console;
-    StartConsole(console, ConsoleMode{});
-    console.Fd = nowhere;
-    std::int64_t lineCount = 0;
-    MarkedLineReader reader{.Log = log, .Progress = console, .LineCount = lineCount};
-    MarkedLine line;
-    std::size_t next = 0;  // the next line of the rules to compare
-    while (ReadMarkedLine(reader, line)) {
-      const std::size_t read = static_cast<std::size_t>(lineCount) + reader.Uncounted;
-      if (read == 0 || read > expected.size()) Fault("a marked line beyond the lines of the rules");
-      for (; next + 1 < read; ++next)
-        if (HasAnyMarker(expected[next])) Fault("a marked line was passed over");
-      const std::string& want = expected[read - 1];
-      if (line.Text != want) Fault("a marked line differs from the rules");
-      if (line.Markers.Connection != LineHas(want, ConnectionMarker) ||
-          line.Markers.Number != LineHas(want, NumberMarker) ||
-          line.Markers.Elapsed != LineHas(want, ElapsedMarker))
-        Fault("a line's markers differ from the substring tests");
-      next = read;
-    }
-    for (; next < expected.size(); ++next)
-      if (HasAnyMarker(expected[next])) Fault("a marked line was passed over");
-    if (lineCount != static_cast<std::int64_t>(expected.size()))
+    const MarkedLinesSeen want = MarkedLinesOf(expected);
+    const MarkedLinesSeen seen = ReadMarkedLines(logFile, blockSize, false);
+    if (seen.Lines != want.Lines) Fault("the marked lines differ from the rules");
+    if (seen.LinesCounted != want.LinesCounted)
       Fault("the scan's reader did not count every line once");
-    CloseLog(log);
-  }
-
-  // The reader as the scan has it: outside a call search it may leave lines out.
-  {
-    std::vector<LookedAt> want, seen;
-    SearchState searching;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      const std::string& text = expected[i];
-      if (HasAnyMarker(text))
-        LookAt(want, searching,
-               {i, text, LineHas(text, ConnectionMarker), LineHas(text, NumberMarker),
-                LineHas(text, ElapsedMarker)});
-    }
-    LogChannel log;
-    log.BlockSize = blockSize;
-    OpenLog(log, PathOfDescriptor(logFile));
-    Console console;
-    StartConsole(console, ConsoleMode{});
-    console.Fd = nowhere;
-    std::int64_t lineCount = 0;
-    MarkedLineReader reader{
-        .Log = log, .Progress = console, .LineCount = lineCount, .ElapsedInSearchOnly = true};
-    MarkedLine line;
-    searching = {};
-    while (ReadMarkedLine(reader, line)) {
-      const std::size_t read = static_cast<std::size_t>(lineCount) + reader.Uncounted;
-      LookAt(seen, searching,
-             {read - 1, std::string(line.Text), line.Markers.Connection, line.Markers.Number,
-              line.Markers.Elapsed});
-    }
-    if (seen != want) Fault("a call search looks at other lines than the rules give");
-    if (lineCount != static_cast<std::int64_t>(expected.size()))
+    const MarkedLinesSeen searched = ReadMarkedLines(logFile, blockSize, true);
+    if (AsTheCallSearchLooks(searched).Lines != AsTheCallSearchLooks(want).Lines)
+      Fault("a call search looks at other lines than the rules give");
+    if (searched.LinesCounted != want.LinesCounted)
       Fault("the scan's reader did not count every line once");
-    CloseLog(log);
   }
 
   // The whole scan.
   {
     Console console;
     StartConsole(console, ConsoleMode{});
-    console.Fd = nowhere;
+    console.Fd = Nowhere();
     LogChannel log;
     log.BlockSize = blockSize;
     ReportChannel report;

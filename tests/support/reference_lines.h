@@ -1,7 +1,9 @@
 #pragma once
-// The log's line rules read one byte at a time, the plain reading that the log reader's
-// block-wise scans are held against (by its tests and by the fuzz target). Needs no test
-// framework.
+// The log's line rules read one byte at a time, and the lines among them that hold a marker and
+// that a call search looks at: the plain reading that the log reader's block-wise scans are held
+// against (by its tests and by the fuzz target). Needs no test framework.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,5 +13,29 @@ namespace tolrep::testing {
 // and so is a CR right after a stored LF; NUL is dropped; a line keeps its first
 // MaxTextLength characters; Ctrl-Z ends everything (the line it cuts still counts).
 std::vector<std::string> LinesByTheRules(const std::string& bytes);
+
+// A line that holds a marker, and where it stands among all lines (0-based).
+struct MarkedLineSeen {
+  std::size_t Index = 0;
+  std::string Text;
+  bool Connection = false, Number = false, Elapsed = false;
+  bool operator==(const MarkedLineSeen&) const = default;
+};
+
+struct MarkedLinesSeen {
+  std::vector<MarkedLineSeen> Lines;
+  std::int64_t LinesCounted = 0;
+  std::string Console;  // the plain console's bytes: the counter of every line
+  bool operator==(const MarkedLinesSeen&) const = default;
+};
+
+// What the lines give: those holding a marker (by plain substring tests) and the counter of all.
+MarkedLinesSeen MarkedLinesOf(const std::vector<std::string>& lines);
+// The marked lines as a call search looks at them: outside a search (before a line with the
+// number marker, after one with the connection or elapsed marker) only lines with the
+// connection or number marker, their elapsed marker cleared, and of a connection line without
+// a number that the next one of them follows with the connection marker, only that next one;
+// in a search every one.
+MarkedLinesSeen AsTheCallSearchLooks(MarkedLinesSeen seen);
 
 }  // namespace tolrep::testing
