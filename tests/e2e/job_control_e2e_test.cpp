@@ -39,12 +39,6 @@ std::vector<EnvironmentChange> StalledRunEnvironment() {
   return environment;
 }
 
-// Where text was last sent, or -1 when never.
-long LastSent(const std::string& raw, const std::string& text) {
-  const std::size_t at = raw.rfind(text);
-  return at == std::string::npos ? -1 : static_cast<long>(at);
-}
-
 // The same run, not stalled and never stopped: the screen the others must end with. Its report
 // is REPORT.TXT, as theirs.
 TerminalRun CleanRun(const StalledLog& log) {

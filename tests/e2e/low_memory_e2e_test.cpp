@@ -27,12 +27,6 @@ using testing::WriteWholeFile;
 
 constexpr int LoaderFailed = 127;  // the dynamic loader or exec gave up before the program ran
 
-// Where text was last sent, or -1 when never.
-long LastSent(const std::string& raw, const std::string& text) {
-  const std::size_t at = raw.rfind(text);
-  return at == std::string::npos ? -1 : static_cast<long>(at);
-}
-
 bool Sanitized() {
 #if defined(__SANITIZE_ADDRESS__)
   return true;

@@ -166,4 +166,9 @@ std::string AsTerminalDelivers(const std::string& bytes) {
   return out;
 }
 
+long LastSent(const std::string& raw, const std::string& text) {
+  const std::size_t at = raw.rfind(text);
+  return at == std::string::npos ? -1 : static_cast<long>(at);
+}
+
 }  // namespace tolrep

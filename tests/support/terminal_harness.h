@@ -71,4 +71,8 @@ const TerminalCell& CellAt(const TerminalRun& run, int row, int column);
 // CR LF.
 std::string AsTerminalDelivers(const std::string& bytes);
 
+// Where text was last sent among the raw bytes, or -1 when never: a sequence sent after the one
+// it undoes (cursor shown after hidden) stands later.
+long LastSent(const std::string& raw, const std::string& text);
+
 }  // namespace tolrep
