@@ -55,6 +55,13 @@ void ExpectSameState(Console& fast, Console& rule) {
   ASSERT_EQ(WrittenSize(fast) + fast.Pending.size(), WrittenSize(rule) + rule.Pending.size());
 }
 
+// Both consoles drawn: every byte each has written must be the same.
+void ExpectSameBytes(ConsolePair& consoles) {
+  DrawConsole(consoles.Fast);
+  DrawConsole(consoles.Rule);
+  EXPECT_EQ(consoles.FastCapture.Sent(), consoles.RuleCapture.Sent());
+}
+
 TEST(CountLine, MatchesTheGeneralRuleInEveryConsoleState) {
   struct Case {
     const char* Name;
@@ -89,9 +96,7 @@ TEST(CountLine, MatchesTheGeneralRuleInEveryConsoleState) {
       ASSERT_EQ(fastCount, ruleCount);
       ExpectSameState(consoles.Fast, consoles.Rule);
     }
-    DrawConsole(consoles.Fast);
-    DrawConsole(consoles.Rule);
-    EXPECT_EQ(consoles.FastCapture.Sent(), consoles.RuleCapture.Sent());
+    ExpectSameBytes(consoles);
   }
 }
 
@@ -126,9 +131,7 @@ TEST(CountLines, MatchesTheGeneralRuleCountedOneByOne) {
       ExpectSameState(consoles.Fast, consoles.Rule);
       ASSERT_EQ(consoles.Fast.RefreshCalls, consoles.Rule.RefreshCalls);
     }
-    DrawConsole(consoles.Fast);
-    DrawConsole(consoles.Rule);
-    EXPECT_EQ(consoles.FastCapture.Sent(), consoles.RuleCapture.Sent());
+    ExpectSameBytes(consoles);
   }
 }
 
@@ -143,8 +146,10 @@ TEST(CountLine, FollowsACountChangedBetweenCalls) {
       ruleCount += jump;
       CountLine(consoles.Fast, consoles.FastProgress, fastCount);
       CountLineByTheRule(consoles.Rule, ruleCount);
+      ASSERT_EQ(fastCount, ruleCount);
       ExpectSameState(consoles.Fast, consoles.Rule);
     }
+    ExpectSameBytes(consoles);
   }
 }
 
