@@ -73,17 +73,27 @@ void TakeOpenReport(int fd, const struct stat* log, bool created) {
   ClearNonBlocking(fd);
 }
 
+bool IsSymbolicLink(const std::filesystem::path& path) {
+  struct stat facts {};
+  return ::lstat(path.c_str(), &facts) == 0 && S_ISLNK(facts.st_mode);
+}
+
 // Opens path for writing, not emptied: that waits for the checks on the open descriptor.
-// Creates it when it is missing, and then sets created. Without O_NONBLOCK a FIFO nobody reads
-// would hang the run here; it gives ENXIO instead.
+// Creates it when it is missing, and then sets created. The creation is exclusive, so created
+// holds only for a file this run made: one that another program (another run writing the same
+// report) made in between is opened as found, never taken for this run's and removed on a
+// refusal. A symbolic link to nothing has its target made, as a plain O_CREAT does. Without
+// O_NONBLOCK a FIFO nobody reads would hang the run here; it gives ENXIO instead.
 int OpenOrCreate(const std::filesystem::path& path, bool& created) {
   constexpr int Flags = O_WRONLY | O_CLOEXEC | O_NONBLOCK;
   for (;;) {
     created = false;
     int fd = ::open(path.c_str(), Flags);
     if (fd < 0 && errno == ENOENT) {
-      fd = ::open(path.c_str(), Flags | O_CREAT, 0666);
+      const int exclusive = IsSymbolicLink(path) ? 0 : O_EXCL;
+      fd = ::open(path.c_str(), Flags | O_CREAT | exclusive, 0666);
       created = fd >= 0;
+      if (fd < 0 && errno == EEXIST) continue;  // made in between: open it as found
     }
     if (fd >= 0) return fd;
     if (errno != EINTR) FailRun(ReportOpenErrorMessage(errno));
