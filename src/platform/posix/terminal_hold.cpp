@@ -41,11 +41,10 @@ struct SettingsLayer {
 
 volatile sig_atomic_t EndSignal = 0;
 volatile sig_atomic_t RestoreBytesWanted = 0;  // the console may hide the cursor and colour
-volatile sig_atomic_t Held = 0;
 volatile sig_atomic_t ContinueCount = 0;
 sig_atomic_t ContinuesSeen = 0;  // by TerminalResumed
 bool StopHandlersInstalled = false;
-SettingsLayer Drawing;  // echo off while the console is drawn
+SettingsLayer Drawing;  // echo off while the console is drawn; wanted while the terminal is held
 SettingsLayer KeyWait;  // raw during the key wait
 constexpr char RestoreBytes[] = "\x1b[0m\x1b[?25h\r\n";
 
@@ -142,7 +141,7 @@ void OnEndSignal(int signal) {
 // whole at its next drawing.
 void OnStopSignal(int signal) {
   const int savedErrno = errno;
-  if (Held != 0 && RestoreBytesWanted != 0) WriteRestoreBytes();
+  if (Drawing.Wanted != 0 && RestoreBytesWanted != 0) WriteRestoreBytes();
   PutSettingsBack();
   struct sigaction standard;
   struct sigaction ours;
@@ -232,7 +231,6 @@ void HoldTerminal(int fd) {
   Drawing.Ours = found;
   Drawing.Ours.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
   Drawing.Wanted = 1;
-  Held = 1;
   ContinuesSeen = ContinueCount;
   ApplyLayer(Drawing);
   RestoreSignalMask(mask);
@@ -242,7 +240,6 @@ void ReleaseTerminal() {
   const sigset_t mask = BlockHandledSignals();
   PutLayerBack(Drawing);
   Drawing.Wanted = 0;
-  Held = 0;
   RestoreSignalMask(mask);
 }
 
@@ -252,12 +249,11 @@ void PutTerminalBack() {
   PutSettingsBack();
   Drawing.Wanted = 0;
   KeyWait.Wanted = 0;
-  Held = 0;
   RestoreSignalMask(mask);
 }
 
 bool TerminalResumed() {
-  if (Held == 0) return false;
+  if (Drawing.Wanted == 0) return false;
   const sig_atomic_t count = ContinueCount;
   if (count == ContinuesSeen) return false;
   ContinuesSeen = count;
