@@ -1,6 +1,5 @@
 // The built program's early ends and file failures, end to end: standard output redirected
 // into a pipe (so no key is awaited), exit status, the exact failure report and the files.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -117,17 +116,11 @@ std::vector<std::string> TracedCalls(const std::string& dir,
       "-o",         trace, "-e", "trace=openat,write,fsync,fdatasync,close",
       TOLREP_BINARY};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  const ChildRun run = RunForked(
-      [&](int output) {
-        const int nothing = ::open("/dev/null", O_RDONLY);
-        if (nothing < 0 || ::dup2(nothing, 0) < 0 || ::dup2(output, 1) < 0) return 127;
-        // The leak check of a sanitizer build cannot run under ptrace.
-        const char* options = std::getenv("ASAN_OPTIONS");
-        const EnvironmentChange noLeakCheck{
-            "ASAN_OPTIONS", std::string(options != nullptr ? options : "") + ":detect_leaks=0"};
-        ExecuteChild("/usr/bin/strace", command, ChildEnvironment({noLeakCheck}), dir);
-      },
-      30000);
+  // The leak check of a sanitizer build cannot run under ptrace.
+  const char* options = std::getenv("ASAN_OPTIONS");
+  const EnvironmentChange noLeakCheck{
+      "ASAN_OPTIONS", std::string(options != nullptr ? options : "") + ":detect_leaks=0"};
+  const PipedRun run = RunProgramPiped("/usr/bin/strace", command, {noLeakCheck}, dir);
   EXPECT_EQ(run.End.ExitStatus, 0) << run.Output;
   std::vector<std::string> calls;
   std::istringstream lines(ReadWholeFile(trace));
@@ -139,14 +132,8 @@ std::vector<std::string> TracedCalls(const std::string& dir,
 // containers), or empty when it can: strace -o /dev/null true must succeed.
 std::string StraceRefusal() {
   if (!std::filesystem::exists("/usr/bin/strace")) return "no strace here";
-  const ChildRun run = RunForked(
-      [](int output) {
-        const int nothing = ::open("/dev/null", O_RDONLY);
-        if (nothing < 0 || ::dup2(nothing, 0) < 0 || ::dup2(output, 1) < 0 || ::dup2(output, 2) < 0)
-          return 127;
-        ExecuteChild("/usr/bin/strace", {"-o", "/dev/null", "true"}, ChildEnvironment({}), "");
-      },
-      30000);
+  const PipedRun run = RunProgramPiped("/usr/bin/strace", {"-o", "/dev/null", "true"}, {}, {},
+                                       30000, [] { ::dup2(STDOUT_FILENO, STDERR_FILENO); });
   if (run.End.Exited && run.End.ExitStatus == 0) return "";
   return "strace cannot trace here: " + run.Output;
 }

@@ -9,6 +9,14 @@ PipedRun RunPiped(const std::vector<std::string>& arguments,
                   const std::vector<EnvironmentChange>& environment,
                   const std::string& workingDirectory, int timeoutMilliseconds,
                   const std::function<void()>& beforeExec) {
+  return RunProgramPiped(TOLREP_BINARY, arguments, environment, workingDirectory,
+                         timeoutMilliseconds, beforeExec);
+}
+
+PipedRun RunProgramPiped(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::vector<EnvironmentChange>& environment,
+                         const std::string& workingDirectory, int timeoutMilliseconds,
+                         const std::function<void()>& beforeExec) {
   const std::vector<std::string> childEnvironment = ChildEnvironment(environment);
   return RunForked(
       [&](int output) {
@@ -22,7 +30,7 @@ PipedRun RunPiped(const std::vector<std::string>& arguments,
         } catch (...) {
           return 126;
         }
-        ExecuteChild(TOLREP_BINARY, arguments, childEnvironment, {});
+        ExecuteChild(program, arguments, childEnvironment, {});
       },
       timeoutMilliseconds);
 }

@@ -21,4 +21,10 @@ PipedRun RunPiped(const std::vector<std::string>& arguments,
                   const std::string& workingDirectory = {}, int timeoutMilliseconds = 30000,
                   const std::function<void()>& beforeExec = {});
 
+// The same for another program (a tracer, a tool the tests ask about the machine).
+PipedRun RunProgramPiped(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::vector<EnvironmentChange>& environment = {},
+                         const std::string& workingDirectory = {}, int timeoutMilliseconds = 30000,
+                         const std::function<void()>& beforeExec = {});
+
 }  // namespace tolrep
