@@ -214,6 +214,7 @@ TEST(JobControl, AnEndSignalDuringALongNulReadEndsTheRunInOrder) {
   EXPECT_EQ(run.End.Signal, SIGTERM);
   EXPECT_TRUE(run.CursorVisible);
   EXPECT_TRUE(run.EchoAtEnd);
+  EXPECT_TRUE(run.CanonicalAtEnd);
   EXPECT_TRUE(run.Raw.ends_with("\x1b[?25h"));
   EXPECT_EQ(run.Raw.find(" Compiled In "), std::string::npos);
   // The report's head was written before the read and is kept.
@@ -241,9 +242,17 @@ TEST(JobControl, TheReadingNoticeShowsBeforeALongFirstRead) {
   EXPECT_EQ(run.SignalsSent, 1u);
   EXPECT_EQ(run.End.Signal, SIGTERM);
   EXPECT_TRUE(run.CursorVisible);
+  EXPECT_TRUE(run.EchoAtEnd);
+  EXPECT_TRUE(run.CanonicalAtEnd);
+  EXPECT_EQ(run.Raw.find(" Compiled In "), std::string::npos);
   EXPECT_EQ(run.Rows[1], "TOLREP For Telix");
   EXPECT_EQ(run.Rows[5], "Reading NUL.USE");
   EXPECT_EQ(run.Rows[7], "Analyzing Line Number:");
+  // The report's head was written before the first read and is kept.
+  const std::string report = ReadWholeFile(dir / "REPORT.TXT");
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'),
+            static_cast<std::ptrdiff_t>(testing::ReportHeadLines));
+  EXPECT_NE(report.find("Long Distance Detail Report"), std::string::npos);
 }
 
 }  // namespace
