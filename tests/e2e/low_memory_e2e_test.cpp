@@ -101,6 +101,7 @@ TEST(LowMemory, OnATerminalTheTerminalIsPutBack) {
   int outOfMemoryDrawn = 0;
   for (int kilobytes = 5632; kilobytes <= 6656; kilobytes += 64) {
     SCOPED_TRACE("ulimit -v " + std::to_string(kilobytes));
+    std::remove((sample.Dir / "REPORT.TXT").c_str());
     TerminalRunOptions options;
     options.Program = "/bin/bash";
     options.Arguments = {"-c",        "ulimit -v " + std::to_string(kilobytes) + " && exec \"$@\"",
@@ -121,8 +122,12 @@ TEST(LowMemory, OnATerminalTheTerminalIsPutBack) {
       const bool drawn = run.Raw.find("\x1b[?25l") != std::string::npos;
       EXPECT_EQ(run.KeysSent, drawn ? 1u : 0u);
       if (drawn) ++outOfMemoryDrawn;
+      EXPECT_TRUE(
+          sample.Clean.starts_with(WithoutDateLine(ReadWholeFile(sample.Dir / "REPORT.TXT"))))
+          << "not what a clean run wrote";
     } else {
       EXPECT_EQ(run.End.ExitStatus, 0);
+      EXPECT_TRUE(WithoutDateLine(ReadWholeFile(sample.Dir / "REPORT.TXT")) == sample.Clean);
     }
     EXPECT_TRUE(run.CursorVisible);
     EXPECT_TRUE(run.EchoAtEnd);
