@@ -56,8 +56,10 @@ void WriteFileBytesAt(const std::string& path, const std::string& bytes) {
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + path);
   DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  const bool wrote =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0;
   CloseHandle(file);
+  if (!wrote || written != bytes.size()) throw std::runtime_error("cannot write " + path);
 }
 
 std::string ReadFileBytesAt(const std::string& path) {

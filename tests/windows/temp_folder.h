@@ -14,7 +14,9 @@ struct TempFolder {
   std::string operator/(const std::string& name) const { return Path + "\\" + name; }
 };
 
+// Creates or empties the file and writes the bytes; throws when that fails.
 void WriteFileBytesAt(const std::string& path, const std::string& bytes);
+// The file's bytes; throws when it cannot be opened.
 std::string ReadFileBytesAt(const std::string& path);
 
 }  // namespace tolrep::testing
