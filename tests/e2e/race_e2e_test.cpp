@@ -76,6 +76,7 @@ TEST(NameRaces, TheReportsNameSwappedWithALinkToTheLogNeverTouchesTheLog) {
   std::map<std::string, int> ends;
   const int runs = RaceRuns();
   int done = 0;
+  long swaps = 0;
   {
     const NameSwapper swapper(dir / "OUT.TXT", dir / "EVIL");
     for (int i = 0; i < runs; ++i) {
@@ -87,8 +88,10 @@ TEST(NameRaces, TheReportsNameSwappedWithALinkToTheLogNeverTouchesTheLog) {
         break;
       }
     }
+    swaps = swapper.Swaps;
   }
-  std::printf("%d of %d runs:%s\n", done, runs, Tally(ends).c_str());
+  std::printf("%d of %d runs, %ld swaps:%s\n", done, runs, swaps, Tally(ends).c_str());
+  EXPECT_GT(swaps, 0) << "the names were never exchanged";
   for (const auto& [end, count] : ends) {
     EXPECT_TRUE(end == "status 0" || end == "status 255: File already open") << end;
   }
@@ -104,6 +107,7 @@ TEST(NameRaces, TheLogsNameSwappedWithAFifoNeverHoldsTheRun) {
   std::map<std::string, int> ends;
   const int runs = RaceRuns();
   int done = 0;
+  long swaps = 0;
   {
     const NameSwapper swapper(dir / "LOG.USE", dir / "FIFO");
     for (int i = 0; i < runs; ++i) {
@@ -115,12 +119,17 @@ TEST(NameRaces, TheLogsNameSwappedWithAFifoNeverHoldsTheRun) {
         break;
       }
     }
+    swaps = swapper.Swaps;
   }
-  std::printf("%d of %d runs:%s\n", done, runs, Tally(ends).c_str());
+  std::printf("%d of %d runs, %ld swaps:%s\n", done, runs, swaps, Tally(ends).c_str());
+  EXPECT_GT(swaps, 0) << "the names were never exchanged";
   // Found as a FIFO ("Not Found!"), refused once open, or read whole: never anything else.
   for (const auto& [end, count] : ends) {
     EXPECT_TRUE(end == "status 0" || end == "status 255: File not found") << end;
   }
+  // The race was real: some runs met the FIFO only once the log was open, others did not.
+  EXPECT_GT(ends["status 255: File not found"], 0) << Tally(ends);
+  EXPECT_GT(ends["status 0"], 0) << Tally(ends);
   const bool logHere = std::filesystem::is_regular_file(dir / "LOG.USE");
   EXPECT_EQ(ReadWholeFile(dir / (logHere ? "LOG.USE" : "FIFO")), LogBytes);
 }
