@@ -16,20 +16,29 @@ bool IsZeroLength(std::string_view line) {
   return LineHas(line.substr(18), ZeroLengthMarker);
 }
 
+// Reads on to the line that ends the search: Found stands for any elapsed line.
+ElapsedEnd ReadToSearchEnd(MarkedLineReader& reader, MarkedLine& line) {
+  for (;;) {
+    if (!ReadMarkedLine(reader, line)) return ElapsedEnd::LogEnded;
+    if (line.Markers.Connection) return ElapsedEnd::ConnectionLine;
+    if (line.Markers.Elapsed) return ElapsedEnd::Found;
+  }
+}
+
 }  // namespace
 
 ElapsedEnd FindElapsed(MarkedLineReader& reader, MarkedLine& line, std::string& actualText,
                        CallLength& length) {
-  for (;;) {
-    if (!ReadMarkedLine(reader, line)) return ElapsedEnd::LogEnded;
-    if (line.Markers.Connection) return ElapsedEnd::ConnectionLine;
-    if (line.Markers.Elapsed) break;
-  }
-  ElapsedEnd end = ElapsedEnd::NoLength;
-  if (!IsZeroLength(line.Text)) {
+  // The search counts each line before it reads it.
+  reader.CountsBeforeRead = true;
+  ElapsedEnd end = ReadToSearchEnd(reader, line);
+  reader.CountsBeforeRead = false;
+  if (end != ElapsedEnd::Found) return end;
+  if (IsZeroLength(line.Text)) {
+    end = ElapsedEnd::NoLength;
+  } else {
     actualText.assign(RightPart(line.Text, 8));
     length = ChargedMinutes(actualText);
-    end = ElapsedEnd::Found;
   }
   // The search asks for the log's end once more before it stops, as its loop does: a block
   // that is used up is read then, before the call's row is written.

@@ -15,8 +15,9 @@ enum class ElapsedEnd {
 };
 
 // Reads on from a number line until its "Elapsed" line, a new connection or the end of the
-// log, every line counted. On Found, actualText holds the duration as the log writes it
-// (hh:mm:ss) and length its parts and charged minutes; otherwise both are left as they were.
+// log, every line counted (each before its read, where the scan counts after it). On Found,
+// actualText holds the duration as the log writes it (hh:mm:ss) and length its parts and charged
+// minutes; otherwise both are left as they were.
 ElapsedEnd FindElapsed(MarkedLineReader& reader, MarkedLine& line, std::string& actualText,
                        CallLength& length);
 

@@ -59,10 +59,11 @@ bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line) {
     }
     if (tookNothing) {
       // The line the pass stopped at, read by the rules (which may read the next block).
+      if (reader.CountsBeforeRead) ++reader.Uncounted;
       ShowLinesRead(reader);
       KeepHeldLines(reader);
       ReadLogLine(log, reader.RuleLine);
-      ++reader.Uncounted;
+      if (!reader.CountsBeforeRead) ++reader.Uncounted;
       FindMarkers(reader.RuleLine, line.Markers);
       reader.SearchMayRun = SearchMayRunAfter(line.Markers, reader.SearchMayRun, false);
       if (!AnyMarker(line.Markers)) continue;

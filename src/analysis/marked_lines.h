@@ -44,7 +44,11 @@ struct MarkedLineReader {
   // a connection line that the next connection line outdates.
   bool ElapsedInSearchOnly = false;
   bool SearchMayRun = false;  // a search may run at the next line to read
-  std::string RuleLine{};     // a line read by the line rules
+  // Set while a call search reads: a line the line rules read is counted before its read, as
+  // the search counts, not after it, as the scan counts elsewhere; a read that fails inside
+  // the line leaves it counted in a search only.
+  bool CountsBeforeRead = false;
+  std::string RuleLine{};  // a line read by the line rules
   HeldLine Held[HeldLineSlots]{};
 };
 
