@@ -4,9 +4,9 @@
 
 namespace tolrep {
 
-// Ends the scan in order when an end signal has arrived: polled once per line the scan reads
-// and once per block the reader takes from the file, so that one very long line or run of NUL
-// bytes is no refuge from it.
+// Ends the scan in order when an end signal has arrived: polled before each block the reader
+// takes from the file, so that the scan notices it within one block, however long a line or a
+// run of NUL bytes is.
 inline void CheckEndSignal() {
   if (const int signal = EndSignalArrived()) throw SignalEnd{signal};
 }
