@@ -68,6 +68,10 @@ void TakeCall(MarkedLineReader& reader, ReportChannel& report, ElapsedEnd end,
               const std::string& foundText, const CallLength& length, ScanTotals& totals,
               SystemName& name) {
   if (end == ElapsedEnd::NoLength) return;  // no row; the name stays for the next call
+  // A search that ran into the end of the log gives its row the last call's number.
+  if (end != ElapsedEnd::LogEnded) ++totals.CallCount;
+  // Every line read is shown on the console before anything else is shown there or can fail.
+  ShowLinesRead(reader);
   std::string_view actualText = "*Log Err*";
   std::string chargedText;
   if (end == ElapsedEnd::Found) {
@@ -120,10 +124,6 @@ void ScanLog(Console& console, LogChannel& log, ReportChannel& report, std::int6
     }
     HoldLine(reader, NumberSlot, line.Text);
     const ElapsedEnd end = FindElapsed(reader, line, actualText, length);
-    if (end == ElapsedEnd::Found || end == ElapsedEnd::ConnectionLine) ++totals.CallCount;
-    // A call that gets a row shows every line read on the console before anything else is
-    // shown there or can fail.
-    if (end != ElapsedEnd::NoLength) ShowLinesRead(reader);
     TakeCall(reader, report, end, actualText, length, totals, name);
     // A search cut short by a connection leaves that line in line: it is looked at next, so
     // the new connection's system name is taken.
