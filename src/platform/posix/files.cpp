@@ -27,13 +27,6 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The file standard output writes to is the one described, and it is a regular file.
-bool StandardOutputIs(const struct stat& facts) {
-  struct stat output {};
-  return ::fstat(StandardOutputFd, &output) == 0 && S_ISREG(output.st_mode) &&
-         SameFile(output, facts);
-}
-
 void ClearNonBlocking(int fd) {
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 }
@@ -57,7 +50,7 @@ bool LockForWriting(int fd) {
 void TakeOpenReport(int fd, const struct stat* log, bool created) {
   struct stat facts {};
   if (::fstat(fd, &facts) != 0) FailRun(ReportOpenErrorMessage(errno));
-  if ((log != nullptr && SameFile(facts, *log)) || StandardOutputIs(facts)) {
+  if ((log != nullptr && SameFile(facts, *log)) || WritesToFileOf(StandardOutputFd, fd)) {
     FailRun("File already open");
   }
   if (S_ISREG(facts.st_mode)) {
