@@ -47,7 +47,9 @@ bool LockForWriting(int fd) {
 // The checks that need the open report, then the lock and the emptying. Fails the run, leaving
 // the file as it was, when one of them refuses. A report this run has just created is not
 // read-only whatever its mode: the umask may leave it without write bits, yet fd writes it.
-void TakeOpenReport(int fd, const struct stat* log, bool created) {
+// Nor is it this run's any more once another program holds its lock (another run that opened
+// it in between): created is then cleared, so the refusal leaves that program its file.
+void TakeOpenReport(int fd, const struct stat* log, bool& created) {
   struct stat facts {};
   if (::fstat(fd, &facts) != 0) FailRun(ReportOpenErrorMessage(errno));
   if ((log != nullptr && SameFile(facts, *log)) || WritesToFileOf(StandardOutputFd, fd)) {
@@ -58,7 +60,10 @@ void TakeOpenReport(int fd, const struct stat* log, bool created) {
     if (!created && (facts.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
       FailRun("Path/File access error");
     }
-    if (!LockForWriting(fd)) FailRun("Permission denied");
+    if (!LockForWriting(fd)) {
+      created = false;
+      FailRun("Permission denied");
+    }
     while (::ftruncate(fd, 0) != 0) {
       if (errno != EINTR) FailRun(WriteErrorMessage(errno));
     }
