@@ -22,10 +22,10 @@
 
 #include "analysis/byte_scan.h"
 #include "analysis/log_reader.h"
-#include "analysis/marked_lines.h"
 #include "analysis/scan_log.h"
 #include "output/console.h"
 #include "output/report_channel.h"
+#include "support/marked_reading.h"
 #include "support/memory_file.h"
 #include "support/reference_lines.h"
 #include "text/run_end.h"
@@ -37,10 +37,12 @@ using tolrep::testing::AsTheCallSearchLooks;
 using tolrep::testing::LinesByTheRules;
 using tolrep::testing::MarkedLinesOf;
 using tolrep::testing::MarkedLinesSeen;
+using tolrep::testing::MarkedReading;
 using tolrep::testing::MemoryFile;
 using tolrep::testing::MemoryFileHolding;
 using tolrep::testing::PathOfDescriptor;
 using tolrep::testing::ReadBackFile;
+using tolrep::testing::ReadMarkedLines;
 
 [[noreturn]] void Fault(const char* what) {
   std::fprintf(stderr, "fuzz_scan_log: %s\n", what);
@@ -63,37 +65,6 @@ void ChooseScanPath() {
     return true;
   }();
   (void)chosen;
-}
-
-// /dev/null, opened once: where the consoles write.
-int Nowhere() {
-  static const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  return nowhere;
-}
-
-// The file read with ReadMarkedLine in blocks of blockSize bytes, counted on a console that
-// writes to /dev/null: every marked line, and the count of all.
-MarkedLinesSeen ReadMarkedLines(int logFile, std::size_t blockSize, bool elapsedInSearchOnly) {
-  LogChannel log;
-  log.BlockSize = blockSize;
-  OpenLog(log, PathOfDescriptor(logFile));
-  Console console;
-  StartConsole(console, ConsoleMode{});
-  console.Fd = Nowhere();
-  MarkedLinesSeen seen;
-  MarkedLineReader reader{.Log = log,
-                          .Progress = console,
-                          .LineCount = seen.LinesCounted,
-                          .ElapsedInSearchOnly = elapsedInSearchOnly};
-  MarkedLine line;
-  while (ReadMarkedLine(reader, line)) {
-    const std::size_t read = static_cast<std::size_t>(seen.LinesCounted) + reader.Uncounted;
-    if (read == 0) Fault("a marked line before any line was read");
-    seen.Lines.push_back({read - 1, std::string(line.Text), line.Markers.Connection,
-                          line.Markers.Number, line.Markers.Elapsed});
-  }
-  CloseLog(log);
-  return seen;
 }
 
 constexpr std::size_t BlockSizes[] = {1, 2, 3, 5, 8, 13, 16, 17, 31, 64, 512, LogBlockSize};
@@ -127,26 +98,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CloseLog(log);
   }
 
-  // The reader the scan uses: only the lines that hold a marker, every line counted; and as the
-  // scan has it, where outside a call search it may leave lines out.
+  // The reader the scan uses: only the lines that hold a marker, every line counted and shown on
+  // the counter; and as the scan has it, where outside a call search it may leave lines out.
   {
     const MarkedLinesSeen want = MarkedLinesOf(expected);
-    const MarkedLinesSeen seen = ReadMarkedLines(logFile, blockSize, false);
-    if (seen.Lines != want.Lines) Fault("the marked lines differ from the rules");
-    if (seen.LinesCounted != want.LinesCounted)
-      Fault("the scan's reader did not count every line once");
-    const MarkedLinesSeen searched = ReadMarkedLines(logFile, blockSize, true);
-    if (AsTheCallSearchLooks(searched).Lines != AsTheCallSearchLooks(want).Lines)
-      Fault("a call search looks at other lines than the rules give");
-    if (searched.LinesCounted != want.LinesCounted)
-      Fault("the scan's reader did not count every line once");
+    const std::string path = PathOfDescriptor(logFile);
+    const MarkedReading every = ReadMarkedLines(path, blockSize, false);
+    if (every.Seen != want) Fault("the marked lines or the counter differ from the rules");
+    const MarkedReading searched = ReadMarkedLines(path, blockSize, true);
+    if (AsTheCallSearchLooks(searched.Seen) != AsTheCallSearchLooks(want))
+      Fault("a call search looks at other lines than the rules give, or counts otherwise");
+    if (every.UncountedAtEnd != 0 || searched.UncountedAtEnd != 0)
+      Fault("the scan's reader left lines uncounted at the end");
   }
 
   // The whole scan.
   {
+    static const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
     Console console;
     StartConsole(console, ConsoleMode{});
-    console.Fd = Nowhere();
+    console.Fd = nowhere;
     LogChannel log;
     log.BlockSize = blockSize;
     ReportChannel report;
