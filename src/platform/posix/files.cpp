@@ -108,19 +108,26 @@ void RemoveCreatedReport(const std::filesystem::path& path, int fd) {
   }
 }
 
+// Syncs fd (fdatasync when dataOnly, else fsync), again after an interruption. The error it
+// failed with, or 0: also when there is nothing to sync (EINVAL, EROFS: a pipe, a device or a
+// file system without syncs).
+int SyncError(int fd, bool dataOnly) {
+  int result = 0;
+  while ((result = dataOnly ? ::fdatasync(fd) : ::fsync(fd)) != 0 && errno == EINTR) {
+  }
+  return result == 0 || errno == EINVAL || errno == EROFS ? 0 : errno;
+}
+
 // A new file's name reaches the disk with its directory. A directory this user may not read
-// cannot be synced, and a file system without syncs has nothing to do.
+// cannot be synced.
 void SyncDirectoryOf(const std::filesystem::path& path) {
   const std::filesystem::path parent = path.parent_path();
   const int directory =
       ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory < 0) return;
-  int result = 0;
-  while ((result = ::fsync(directory)) != 0 && errno == EINTR) {
-  }
-  const int error = errno;
+  const int error = SyncError(directory, false);
   ::close(directory);
-  if (result != 0 && error != EINVAL && error != EROFS) FailRun(WriteErrorMessage(error));
+  if (error != 0) FailRun(WriteErrorMessage(error));
 }
 
 }  // namespace
@@ -156,16 +163,11 @@ void CloseFile(int& fd) {
 
 void CloseWrittenFile(int& fd) {
   if (fd < 0) return;
-  int result = 0;
-  // EINVAL and EROFS: a pipe or a device that has nothing to sync.
-  while ((result = ::fdatasync(fd)) != 0 && errno == EINTR) {
-  }
-  if (result != 0 && errno != EINVAL && errno != EROFS) {
-    const int error = errno;
+  if (const int error = SyncError(fd, true)) {
     CloseFile(fd);
     FailRun(WriteErrorMessage(error));
   }
-  result = ::close(fd);
+  const int result = ::close(fd);
   const int error = errno;
   fd = -1;
   // EINTR still releases the descriptor and loses nothing already written.
