@@ -227,6 +227,47 @@ TEST(FaultsEndToEnd, AReportWhoseCloseFailsEndsThroughTheFailureReport) {
                            });
 }
 
+// The last count the console shows before the failure report.
+long long LastCountShown(const std::string& output) {
+  const std::size_t report = output.rfind("\r\n\r\n");
+  if (report == std::string::npos) return -1;
+  const std::size_t lineStart = output.rfind("\r\n", report - 1);
+  const std::size_t from = lineStart == std::string::npos ? 0 : lineStart + 2;
+  return std::stoll(output.substr(from, report - from));
+}
+
+// A read that fails inside a line: the call search counts a line before it reads it, the scan
+// outside a search after it, so only in a search is the line cut by the failed read counted.
+TEST(FaultsEndToEnd, AReadThatFailsInsideALineLeavesTheCountAsTheScanOrTheSearchKeepsIt) {
+  struct Case {
+    std::string Number;  // the phone number after the connection line
+    bool CutLineCounted;
+  };
+  const Case cases[] = {{"1-212-555-0100", true}, {"555-0100", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Number);
+    TempDir dir;
+    std::string log =
+        "93-07-01  07:00:00  Connected with : Far Away BBS\r\n"
+        "93-07-01  07:00:00  ++ At phone #  : " +
+        c.Number + "\r\n";
+    long long begun = 2;  // lines that start in the first block
+    while (log.size() < 2 * LogBlockSize) {
+      if (log.size() < LogBlockSize) ++begun;
+      log += "a plain line of forty-two bytes, no mark\r\n";
+    }
+    ASSERT_EQ(std::string("\r\n").find(log[LogBlockSize - 1]), std::string::npos)
+        << "the first block must end inside a line";
+    WriteWholeFile(dir / "CUT.USE", log);
+    const PipedRun run =
+        RunPiped({"CUT.USE", "REPORT.TXT"}, FaultEnvironment("read:CUT.USE:2:EIO"), dir.Path);
+    ASSERT_TRUE(run.End.Exited);
+    EXPECT_EQ(run.End.ExitStatus, 255);
+    ExpectFailureReportAtEnd(run.Output, "Device I/O error");
+    EXPECT_EQ(LastCountShown(run.Output), c.CutLineCounted ? begun : begun - 1);
+  }
+}
+
 TEST(FaultsEndToEnd, ABrokenConsoleAndAFullDiskStillEndWithStatus255) {
   const FaultBench& bench = Bench();
   const PipedRun run =
