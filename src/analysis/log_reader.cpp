@@ -10,9 +10,9 @@
 #include <cstdint>
 
 #include "analysis/byte_scan.h"
-#include "analysis/end_signal_check.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
+#include "platform/signals.h"
 #include "text/run_end.h"
 #include "text/text_rules.h"
 
@@ -69,7 +69,7 @@ bool FillLogBlock(LogChannel& log) {
   if (log.Position < log.Filled) return true;
   if (log.PhysicalEnd || !log.Block || log.Fd < 0) return false;
   // Once per block: a line or run of NUL bytes may span many blocks.
-  CheckEndSignal();
+  StopOnEndSignal();
   log.Position = 0;
   log.Filled = ReadFileBytes(log.Fd, log.Block.get(), log.BlockSize);
   if (log.Filled == 0) log.PhysicalEnd = true;

@@ -1,6 +1,8 @@
 #pragma once
 // The signals of a run: the break keys ignored, and the end signals noted so that the run can
 // end in order.
+#include "text/run_end.h"
+
 namespace tolrep {
 
 // Ignores the break keys (SIGINT), SIGPIPE and SIGXFSZ for the whole run.
@@ -12,6 +14,12 @@ void IgnoreBreakKeys();
 void WatchEndSignals();
 // The end signal that arrived, or 0.
 int EndSignalArrived();
+// Ends the run in order (SignalEnd) when an end signal has arrived: polled wherever the run may
+// go on for long, such as before each block the log reader takes and each entry of a wildcard's
+// directory walk.
+inline void StopOnEndSignal() {
+  if (const int signal = EndSignalArrived()) throw SignalEnd{signal};
+}
 // Ends the process by the given signal, as if it had not been caught.
 [[noreturn]] void FinishBySignal(int signal);
 

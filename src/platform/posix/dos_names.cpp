@@ -47,11 +47,6 @@ Directory OpenDirectory(const std::string& prefix) {
   return Directory(::opendir(prefix.empty() ? "." : prefix.c_str()));
 }
 
-// Directory walks can be long: an end signal ends them.
-void StopOnEndSignal() {
-  if (const int signal = EndSignalArrived()) throw SignalEnd{signal};
-}
-
 bool EntryExists(const std::string& path) {
   struct stat facts {};
   return ::lstat(path.c_str(), &facts) == 0;

@@ -37,11 +37,6 @@ bool IsDiskFile(const wchar_t* path) {
   return disk;
 }
 
-// A search through many entries can be long: an end signal ends it.
-void StopOnEndSignal() {
-  if (const int signal = EndSignalArrived()) throw SignalEnd{signal};
-}
-
 }  // namespace
 
 bool NamesMissingDrive(std::string_view name) {
