@@ -1,9 +1,11 @@
-// Names swapped while the built program opens its files: another program exchanges the
+// Names changed while the built program opens its files: another program exchanges the
 // report's name with a symbolic link to the log, or the log's name with a FIFO, over and over
-// (renameat2 with RENAME_EXCHANGE) while the program runs again and again. Every run must end
-// soon, either in order or through a refusal, and the log must stay byte for byte as it was.
-// TOLREP_RACE_RUNS sets the number of runs (default 200); the loop stops at the first changed
-// log.
+// (renameat2 with RENAME_EXCHANGE), or links a read-only file in and out under the report's
+// name, while the program runs again and again; and two runs start at once onto a missing
+// report. Every run must end soon, either in order or through a refusal; the log and the
+// read-only file stay byte for byte as they were, and a run that ends in order leaves its
+// whole report. TOLREP_RACE_RUNS sets the number of runs (default 200); the loop stops at the
+// first fault.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -13,13 +15,16 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/failure_report.h"
 #include "support/file_fixtures.h"
+#include "support/fixed_clock.h"
 #include "support/generated_log.h"
 #include "support/piped_run.h"
 
@@ -36,24 +41,39 @@ int RaceRuns() {
   return wanted != nullptr && std::atoi(wanted) > 0 ? std::atoi(wanted) : 200;
 }
 
-// Exchanges the two names in dir as fast as it can until it is stopped.
-struct NameSwapper {
-  NameSwapper(const std::string& first, const std::string& second)
-      : Swapper([this, first, second] {
+// Makes the change as fast as it can until it is stopped, counting the times it took.
+struct NameChanger {
+  explicit NameChanger(const std::function<bool()>& change)
+      : Changer([this, change] {
           while (!Stop) {
-            if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) ==
-                0)
-              ++Swaps;
+            if (change()) ++Swaps;
           }
         }) {}
-  ~NameSwapper() {
+  ~NameChanger() {
     Stop = true;
-    Swapper.join();
+    Changer.join();
   }
   std::atomic<bool> Stop{false};
   std::atomic<long> Swaps{0};
-  std::thread Swapper;
+  std::thread Changer;
 };
+
+// Exchanges the two names.
+std::function<bool()> Exchanging(const std::string& first, const std::string& second) {
+  return [first, second] {
+    return ::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0;
+  };
+}
+
+// Gives file a second name, then takes that name away again, whatever it names by then (a
+// report a run has just created there too).
+std::function<bool()> LinkingInAndOut(const std::string& file, const std::string& name) {
+  return [file, name] {
+    const bool linked = ::link(file.c_str(), name.c_str()) == 0;
+    ::unlink(name.c_str());
+    return linked;
+  };
+}
 
 // "status N" or "status N: message" for a run, counted by kind of end.
 std::string EndOf(const PipedRun& run) {
@@ -78,7 +98,7 @@ TEST(NameRaces, TheReportsNameSwappedWithALinkToTheLogNeverTouchesTheLog) {
   int done = 0;
   long swaps = 0;
   {
-    const NameSwapper swapper(dir / "OUT.TXT", dir / "EVIL");
+    const NameChanger swapper(Exchanging(dir / "OUT.TXT", dir / "EVIL"));
     for (int i = 0; i < runs; ++i) {
       const PipedRun run = RunPiped({"LOG.USE", "OUT.TXT"}, {}, dir.Path, 10000);
       done = i + 1;
@@ -109,7 +129,7 @@ TEST(NameRaces, TheLogsNameSwappedWithAFifoNeverHoldsTheRun) {
   int done = 0;
   long swaps = 0;
   {
-    const NameSwapper swapper(dir / "LOG.USE", dir / "FIFO");
+    const NameChanger swapper(Exchanging(dir / "LOG.USE", dir / "FIFO"));
     for (int i = 0; i < runs; ++i) {
       const PipedRun run = RunPiped({"LOG.USE", "OUT.TXT"}, {}, dir.Path, 10000);
       done = i + 1;
@@ -132,6 +152,82 @@ TEST(NameRaces, TheLogsNameSwappedWithAFifoNeverHoldsTheRun) {
   EXPECT_GT(ends["status 0"], 0) << Tally(ends);
   const bool logHere = std::filesystem::is_regular_file(dir / "LOG.USE");
   EXPECT_EQ(ReadWholeFile(dir / (logHere ? "LOG.USE" : "FIFO")), LogBytes);
+}
+
+TEST(NameRaces, TwoRunsAtOnceOntoAMissingReportLeaveTheWholeReportOfTheOneThatEndsInOrder) {
+  const testing::TempDir dir;
+  WriteWholeFile(dir / "LOG.USE", LogBytes);
+  const std::vector<std::string> arguments = {"LOG.USE", "OUT.TXT"};
+  const std::vector<EnvironmentChange> clock = testing::FixedClockEnvironment();
+  const PipedRun clean = RunPiped(arguments, clock, dir.Path, 10000);
+  ASSERT_EQ(EndOf(clean), "status 0") << clean.Output.substr(0, 200);
+  const std::string cleanReport = ReadWholeFile(dir / "OUT.TXT");
+  ASSERT_FALSE(cleanReport.empty());
+  std::map<std::string, int> ends;
+  const int runs = RaceRuns();
+  int done = 0;
+  for (int i = 0; i < runs; ++i) {
+    std::filesystem::remove(dir / "OUT.TXT");
+    PipedRun second;
+    std::thread other([&] { second = RunPiped(arguments, clock, dir.Path, 10000); });
+    const PipedRun first = RunPiped(arguments, clock, dir.Path, 10000);
+    other.join();
+    done = i + 1;
+    const std::string round = EndOf(first) + " and " + EndOf(second);
+    bool known = true;
+    for (const PipedRun* run : {&first, static_cast<const PipedRun*>(&second)}) {
+      const std::string end = EndOf(*run);
+      ++ends[end];
+      known = known && (end == "status 0" || end == "status 255: Permission denied");
+    }
+    // A refusal is the other run's lock, so that run ends in order.
+    const bool inOrder = first.End.ExitStatus == 0 || second.End.ExitStatus == 0;
+    const std::string report = ReadWholeFile(dir / "OUT.TXT");
+    if (!known || !inOrder || report != cleanReport) {
+      ADD_FAILURE() << "round " << i + 1 << " ended " << round << ", the report "
+                    << (std::filesystem::exists(dir / "OUT.TXT")
+                            ? std::to_string(report.size()) + " bytes of " +
+                                  std::to_string(cleanReport.size())
+                            : std::string("gone"));
+      break;
+    }
+  }
+  std::printf("%d of %d rounds of two runs:%s\n", done, runs, Tally(ends).c_str());
+  // The race was real: some runs met the other's lock.
+  EXPECT_GT(ends["status 255: Permission denied"], 0) << Tally(ends);
+}
+
+TEST(NameRaces, AReadOnlyFileLinkedInAndOutUnderTheReportsNameIsNeverWritten) {
+  const testing::TempDir dir;
+  WriteWholeFile(dir / "LOG.USE", LogBytes);
+  const std::string kept = "another program's read-only file\r\n";
+  WriteWholeFile(dir / "KEEP.TXT", kept);
+  ASSERT_EQ(::chmod((dir / "KEEP.TXT").c_str(), 0444), 0);
+  std::map<std::string, int> ends;
+  const int runs = RaceRuns();
+  int done = 0;
+  long links = 0;
+  {
+    const NameChanger linker(LinkingInAndOut(dir / "KEEP.TXT", dir / "OUT.TXT"));
+    for (int i = 0; i < runs; ++i) {
+      const PipedRun run = RunPiped({"LOG.USE", "OUT.TXT"}, {}, dir.Path, 10000);
+      done = i + 1;
+      ++ends[EndOf(run)];
+      if (ReadWholeFile(dir / "KEEP.TXT") != kept) {
+        ADD_FAILURE() << "run " << i + 1 << " wrote the read-only file, ending " << EndOf(run);
+        break;
+      }
+    }
+    links = linker.Swaps;
+  }
+  std::printf("%d of %d runs, %ld links:%s\n", done, runs, links, Tally(ends).c_str());
+  EXPECT_GT(links, 0) << "the file was never linked under the report's name";
+  for (const auto& [end, count] : ends) {
+    EXPECT_TRUE(end == "status 0" || end == "status 255: Path/File access error") << end;
+  }
+  // The race was real: some runs found the read-only file, others found no file.
+  EXPECT_GT(ends["status 255: Path/File access error"], 0) << Tally(ends);
+  EXPECT_GT(ends["status 0"], 0) << Tally(ends);
 }
 
 }  // namespace
