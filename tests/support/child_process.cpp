@@ -27,22 +27,36 @@ std::vector<std::string> ChildEnvironment(const std::vector<EnvironmentChange>& 
   return environment;
 }
 
+void PrepareExec(ExecArrays& exec, const std::string& program,
+                 const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& environment) {
+  exec.Program = program;
+  exec.Arguments = arguments;
+  exec.Environment = environment;
+  exec.Argv.clear();
+  exec.Argv.push_back(exec.Program.data());
+  for (std::string& argument : exec.Arguments) exec.Argv.push_back(argument.data());
+  exec.Argv.push_back(nullptr);
+  exec.Envp.clear();
+  for (std::string& entry : exec.Environment) exec.Envp.push_back(entry.data());
+  exec.Envp.push_back(nullptr);
+}
+
+void ExecutePrepared(const ExecArrays& exec) {
+  // The test process may ignore signals that the program expects at their defaults.
+  std::signal(SIGPIPE, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+  execve(exec.Program.c_str(), exec.Argv.data(), exec.Envp.data());
+  _exit(127);
+}
+
 void ExecuteChild(const std::string& program, const std::vector<std::string>& arguments,
                   const std::vector<std::string>& environment,
                   const std::string& workingDirectory) {
   if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(127);
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
-  envp.push_back(nullptr);
-  // The test process may ignore signals that the program expects at their defaults.
-  std::signal(SIGPIPE, SIG_DFL);
-  std::signal(SIGINT, SIG_DFL);
-  execve(program.c_str(), argv.data(), envp.data());
-  _exit(127);
+  ExecArrays exec;
+  PrepareExec(exec, program, arguments, environment);
+  ExecutePrepared(exec);
 }
 
 ChildEnd ChildEndOf(int status) {

@@ -18,8 +18,24 @@ struct EnvironmentChange {
 // The test process's environment with the changes applied in order, as NAME=VALUE strings.
 std::vector<std::string> ChildEnvironment(const std::vector<EnvironmentChange>& changes);
 
-// In a freshly forked child: changes to the directory (when not empty) and executes the
-// program with the arguments and environment; exits with status 127 when that fails.
+// The program, its arguments and its environment as execve takes them, made before a fork: a
+// child forked while another thread of the test holds the allocator's lock must not allocate
+// (the sanitizers' allocator stays locked in it, and the child hangs).
+struct ExecArrays {
+  std::string Program;
+  std::vector<std::string> Arguments, Environment;
+  std::vector<char*> Argv, Envp;  // pointing into the strings above
+};
+void PrepareExec(ExecArrays& exec, const std::string& program,
+                 const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& environment);
+// In a freshly forked child: executes what PrepareExec made, allocating nothing; exits with
+// status 127 when that fails.
+[[noreturn]] void ExecutePrepared(const ExecArrays& exec);
+
+// In a freshly forked child of a test with no other threads: changes to the directory (when
+// not empty) and executes the program with the arguments and environment; exits with status
+// 127 when that fails.
 [[noreturn]] void ExecuteChild(const std::string& program,
                                const std::vector<std::string>& arguments,
                                const std::vector<std::string>& environment,

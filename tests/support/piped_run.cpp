@@ -17,7 +17,9 @@ PipedRun RunProgramPiped(const std::string& program, const std::vector<std::stri
                          const std::vector<EnvironmentChange>& environment,
                          const std::string& workingDirectory, int timeoutMilliseconds,
                          const std::function<void()>& beforeExec) {
-  const std::vector<std::string> childEnvironment = ChildEnvironment(environment);
+  // Made before the fork: runs may start from several threads at once.
+  ExecArrays exec;
+  PrepareExec(exec, program, arguments, ChildEnvironment(environment));
   return RunForked(
       [&](int output) {
         const int nothing = open("/dev/null", O_RDONLY);
@@ -30,7 +32,7 @@ PipedRun RunProgramPiped(const std::string& program, const std::vector<std::stri
         } catch (...) {
           return 126;
         }
-        ExecuteChild(program, arguments, childEnvironment, {});
+        ExecutePrepared(exec);
       },
       timeoutMilliseconds);
 }
