@@ -1,6 +1,7 @@
 #include "output/progress_display.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "text/text_rules.h"
@@ -11,14 +12,26 @@ namespace {
 
 // The plain output of steps counts from the item on, each item with its line end, as
 // CountLine writes them; the item is stepped past them.
+//
+// An item and its line end of up to 16 characters are kept as two words, whose last digit and
+// the digit before it are stepped by adding to the byte they stand in: bytes written one by one
+// and then read back as a whole stall the processor, and this runs for every log line.
 void AppendCountItems(Console& console, IntegerItem& item, std::int64_t steps) {
   constexpr std::size_t Room = 4096;
+  constexpr std::size_t Words = 16;
   char out[Room + 10 * 32];
   std::size_t used = 0;
-  // The item and its line end, from text[0] on, copied 32 bytes at a time.
+  // The item and its line end, from text[0] on.
   char text[32] = {};
   std::size_t length = 0;
   std::size_t lastDigit = 0;
+  std::uint64_t low = 0, high = 0;        // text[0, 16) while length <= Words
+  std::uint64_t lowOne = 0, highOne = 0;  // one at the last digit's byte
+  std::uint64_t lowTen = 0, highTen = 0;  // one at the byte before it
+  const auto wordsOf = [](const char* bytes, std::uint64_t& first, std::uint64_t& second) {
+    std::memcpy(&first, bytes, 8);
+    std::memcpy(&second, bytes + 8, 8);
+  };
   const auto takeItem = [&] {
     const std::string_view shown = IntegerItemText(item);
     std::memcpy(text, shown.data(), shown.size());
@@ -26,21 +39,48 @@ void AppendCountItems(Console& console, IntegerItem& item, std::int64_t steps) {
     text[shown.size() + 1] = '\n';
     length = shown.size() + 2;
     lastDigit = shown.size() - 2;
+    if (length > Words) return;
+    wordsOf(text, low, high);
+    char one[Words] = {};
+    one[lastDigit] = 1;
+    wordsOf(one, lowOne, highOne);
+    one[lastDigit] = 0;
+    one[lastDigit - 1] = 1;
+    wordsOf(one, lowTen, highTen);
   };
   takeItem();
   while (steps > 0) {
     // Up to ten items that differ in their last digit only.
     const int first = text[lastDigit] - '0';
     const int run = static_cast<int>(std::min<std::int64_t>(steps, 10 - first));
-    for (int digit = first; digit < first + run; ++digit) {
-      std::memcpy(out + used, text, sizeof text);
-      out[used + lastDigit] = static_cast<char>('0' + digit);
-      used += length;
+    if (length <= Words) {
+      std::uint64_t lowItem = low, highItem = high;
+      for (int digit = 0; digit < run; ++digit) {
+        std::memcpy(out + used, &lowItem, 8);
+        std::memcpy(out + used + 8, &highItem, 8);
+        used += length;
+        lowItem += lowOne;
+        highItem += highOne;
+      }
+    } else {
+      for (int digit = first; digit < first + run; ++digit) {
+        std::memcpy(out + used, text, sizeof text);
+        out[used + lastDigit] = static_cast<char>('0' + digit);
+        used += length;
+      }
     }
     steps -= run;
     item.Value += run;
     if (first + run < 10) {
       text[lastDigit] = static_cast<char>('0' + first + run);
+      low += lowOne * static_cast<std::uint64_t>(run);
+      high += highOne * static_cast<std::uint64_t>(run);
+    } else if (text[lastDigit - 1] >= '0' && text[lastDigit - 1] < '9') {
+      // The digit before steps on: the words are stepped as the text is.
+      text[lastDigit] = '0';
+      ++text[lastDigit - 1];
+      low += lowTen - lowOne * static_cast<std::uint64_t>(first);
+      high += highTen - highOne * static_cast<std::uint64_t>(first);
     } else {
       std::size_t digit = lastDigit;
       while (text[digit] == '9' || digit == lastDigit) text[digit--] = '0';
@@ -49,6 +89,7 @@ void AppendCountItems(Console& console, IntegerItem& item, std::int64_t steps) {
         takeItem();
       } else {
         ++text[digit];
+        if (length <= Words) wordsOf(text, low, high);
       }
     }
     if (used >= Room || steps == 0) {
