@@ -126,13 +126,13 @@ inline void DropOverwrittenConnection(LinePass& pass, WalkState& state) {
   state.SearchBeforeFormer = true;
 }
 
-// The marks of one chunk's marker bytes (the slower part of a chunk).
 // Where the line after the line end at bit starts.
 inline std::size_t NextLineAt(std::size_t offset, unsigned bit, std::uint64_t feeds) {
   return offset + bit + 1 + static_cast<std::size_t>(feeds >> bit & 1);
 }
 
-template <ChunkMasks (*FindMasks)(const char*), std::size_t (*CountBits)(std::uint64_t)>
+// The marks of one chunk's marker bytes (the slower part of a chunk).
+template <std::size_t (*CountBits)(std::uint64_t)>
 void TakeMarkers(LinePass& pass, WalkState& state, const char* data, std::size_t offset,
                  std::uint64_t ends, std::uint64_t feeds, const ChunkMasks& masks,
                  std::uint64_t markers) {
@@ -177,7 +177,7 @@ void TakeMarkers(LinePass& pass, WalkState& state, const char* data, std::size_t
 
 // Takes the lines of one chunk. data holds its bytes and those after it; offset is where it
 // stands in the pass; left is the bytes of the pass from it on.
-template <ChunkMasks (*FindMasks)(const char*), std::size_t (*CountBits)(std::uint64_t)>
+template <std::size_t (*CountBits)(std::uint64_t)>
 [[gnu::always_inline]] inline void TakeChunk(LinePass& pass, WalkState& state, const char* data,
                                              std::size_t offset, std::size_t left,
                                              const ChunkMasks& masks) {
@@ -205,7 +205,7 @@ template <ChunkMasks (*FindMasks)(const char*), std::size_t (*CountBits)(std::ui
     state.LastEndPending = false;
   }
   if (markers != 0) {
-    TakeMarkers<FindMasks, CountBits>(pass, state, data, offset, ends, feeds, masks, markers);
+    TakeMarkers<CountBits>(pass, state, data, offset, ends, feeds, masks, markers);
     if (state.Full) return;
   }
   // Without a branch: chunks with and without a line end come in no order.
@@ -228,8 +228,8 @@ template <ChunkMasks (*FindMasks)(const char*), std::size_t (*CountBits)(std::ui
   state.SearchBeforeLast = pass.SearchAtStart;
   std::size_t offset = 0;
   for (; size - offset >= ChunkBytes + ChunkReadPast; offset += ChunkBytes) {
-    TakeChunk<FindMasks, CountBits>(pass, state, begin + offset, offset, size - offset,
-                                    FindMasks(begin + offset));
+    TakeChunk<CountBits>(pass, state, begin + offset, offset, size - offset,
+                         FindMasks(begin + offset));
     if (state.Full) return;
     if (state.Stopped) break;
   }
@@ -238,8 +238,7 @@ template <ChunkMasks (*FindMasks)(const char*), std::size_t (*CountBits)(std::ui
     const std::size_t left = size - offset;  // less than ChunkBytes + ChunkReadPast
     std::memcpy(tail, begin + offset, left);
     for (std::size_t at = 0; at < left && !state.Stopped; at += ChunkBytes) {
-      TakeChunk<FindMasks, CountBits>(pass, state, tail + at, offset + at, left - at,
-                                      FindMasks(tail + at));
+      TakeChunk<CountBits>(pass, state, tail + at, offset + at, left - at, FindMasks(tail + at));
       if (state.Full) return;
     }
   }
