@@ -46,7 +46,7 @@ struct NameChanger {
   explicit NameChanger(const std::function<bool()>& change)
       : Changer([this, change] {
           while (!Stop) {
-            if (change()) ++Swaps;
+            if (change()) ++Changes;
           }
         }) {}
   ~NameChanger() {
@@ -54,7 +54,7 @@ struct NameChanger {
     Changer.join();
   }
   std::atomic<bool> Stop{false};
-  std::atomic<long> Swaps{0};
+  std::atomic<long> Changes{0};
   std::thread Changer;
 };
 
@@ -88,68 +88,79 @@ std::string Tally(const std::map<std::string, int>& ends) {
   return text;
 }
 
+// What the runs of a race came to: their ends by kind, how many ran, how often the name changed.
+struct RaceTally {
+  std::map<std::string, int> Ends;
+  int Done = 0;
+  long Changes = 0;
+};
+
+// Runs the program on LOG.USE and OUT.TXT in dir, up to RaceRuns() times, while change is made
+// as fast as it can; stops at the first run for which fault gives a failure text (empty when
+// the run is sound). Prints the tally, changes naming what was counted, and expects changes.
+RaceTally RunWhileChanging(const testing::TempDir& dir, const std::function<bool()>& change,
+                           const std::function<std::string(const PipedRun&)>& fault,
+                           const char* changes) {
+  RaceTally tally;
+  const int runs = RaceRuns();
+  {
+    const NameChanger changer(change);
+    for (int i = 0; i < runs; ++i) {
+      const PipedRun run = RunPiped({"LOG.USE", "OUT.TXT"}, {}, dir.Path, 10000);
+      tally.Done = i + 1;
+      ++tally.Ends[EndOf(run)];
+      if (const std::string failure = fault(run); !failure.empty()) {
+        ADD_FAILURE() << "run " << i + 1 << " " << failure;
+        break;
+      }
+    }
+    tally.Changes = changer.Changes;
+  }
+  std::printf("%d of %d runs, %ld %s:%s\n", tally.Done, runs, tally.Changes, changes,
+              Tally(tally.Ends).c_str());
+  EXPECT_GT(tally.Changes, 0) << "no " << changes << " were made";
+  return tally;
+}
+
+// Every run ended in order or with the refusal, and the race was real: both ways out were
+// taken.
+void ExpectEndsInOrderOrRefused(RaceTally& tally, const std::string& refusal) {
+  const std::string refused = "status 255: " + refusal;
+  for (const auto& [end, count] : tally.Ends) {
+    EXPECT_TRUE(end == "status 0" || end == refused) << end;
+  }
+  EXPECT_GT(tally.Ends[refused], 0) << Tally(tally.Ends);
+  EXPECT_GT(tally.Ends["status 0"], 0) << Tally(tally.Ends);
+}
+
 TEST(NameRaces, TheReportsNameSwappedWithALinkToTheLogNeverTouchesTheLog) {
   const testing::TempDir dir;
   WriteWholeFile(dir / "LOG.USE", LogBytes);
   WriteWholeFile(dir / "OUT.TXT", "");
   ASSERT_EQ(::symlink("LOG.USE", (dir / "EVIL").c_str()), 0);
-  std::map<std::string, int> ends;
-  const int runs = RaceRuns();
-  int done = 0;
-  long swaps = 0;
-  {
-    const NameChanger swapper(Exchanging(dir / "OUT.TXT", dir / "EVIL"));
-    for (int i = 0; i < runs; ++i) {
-      const PipedRun run = RunPiped({"LOG.USE", "OUT.TXT"}, {}, dir.Path, 10000);
-      done = i + 1;
-      ++ends[EndOf(run)];
-      if (ReadWholeFile(dir / "LOG.USE") != LogBytes) {
-        ADD_FAILURE() << "run " << i + 1 << " changed the log, ending " << EndOf(run);
-        break;
-      }
-    }
-    swaps = swapper.Swaps;
-  }
-  std::printf("%d of %d runs, %ld swaps:%s\n", done, runs, swaps, Tally(ends).c_str());
-  EXPECT_GT(swaps, 0) << "the names were never exchanged";
-  for (const auto& [end, count] : ends) {
-    EXPECT_TRUE(end == "status 0" || end == "status 255: File already open") << end;
-  }
-  // The race was real: both ways out were taken.
-  EXPECT_GT(ends["status 255: File already open"], 0) << Tally(ends);
-  EXPECT_GT(ends["status 0"], 0) << Tally(ends);
+  RaceTally tally = RunWhileChanging(
+      dir, Exchanging(dir / "OUT.TXT", dir / "EVIL"),
+      [&](const PipedRun& run) {
+        return ReadWholeFile(dir / "LOG.USE") != LogBytes ? "changed the log, ending " + EndOf(run)
+                                                          : std::string();
+      },
+      "swaps");
+  ExpectEndsInOrderOrRefused(tally, "File already open");
 }
 
 TEST(NameRaces, TheLogsNameSwappedWithAFifoNeverHoldsTheRun) {
   const testing::TempDir dir;
   WriteWholeFile(dir / "LOG.USE", LogBytes);
   ASSERT_EQ(::mkfifo((dir / "FIFO").c_str(), 0644), 0);
-  std::map<std::string, int> ends;
-  const int runs = RaceRuns();
-  int done = 0;
-  long swaps = 0;
-  {
-    const NameChanger swapper(Exchanging(dir / "LOG.USE", dir / "FIFO"));
-    for (int i = 0; i < runs; ++i) {
-      const PipedRun run = RunPiped({"LOG.USE", "OUT.TXT"}, {}, dir.Path, 10000);
-      done = i + 1;
-      ++ends[EndOf(run)];
-      if (!run.End.Exited) {
-        ADD_FAILURE() << "run " << i + 1 << " did not end: " << EndOf(run);
-        break;
-      }
-    }
-    swaps = swapper.Swaps;
-  }
-  std::printf("%d of %d runs, %ld swaps:%s\n", done, runs, swaps, Tally(ends).c_str());
-  EXPECT_GT(swaps, 0) << "the names were never exchanged";
-  // Found as a FIFO ("Not Found!"), refused once open, or read whole: never anything else.
-  for (const auto& [end, count] : ends) {
-    EXPECT_TRUE(end == "status 0" || end == "status 255: File not found") << end;
-  }
-  // The race was real: some runs met the FIFO only once the log was open, others did not.
-  EXPECT_GT(ends["status 255: File not found"], 0) << Tally(ends);
-  EXPECT_GT(ends["status 0"], 0) << Tally(ends);
+  RaceTally tally = RunWhileChanging(
+      dir, Exchanging(dir / "LOG.USE", dir / "FIFO"),
+      [](const PipedRun& run) {
+        return run.End.Exited ? std::string() : "did not end: " + EndOf(run);
+      },
+      "swaps");
+  // Found as a FIFO ("Not Found!"), refused once open, or read whole: never anything else;
+  // some runs met the FIFO only once the log was open, others did not.
+  ExpectEndsInOrderOrRefused(tally, "File not found");
   const bool logHere = std::filesystem::is_regular_file(dir / "LOG.USE");
   EXPECT_EQ(ReadWholeFile(dir / (logHere ? "LOG.USE" : "FIFO")), LogBytes);
 }
@@ -203,31 +214,16 @@ TEST(NameRaces, AReadOnlyFileLinkedInAndOutUnderTheReportsNameIsNeverWritten) {
   const std::string kept = "another program's read-only file\r\n";
   WriteWholeFile(dir / "KEEP.TXT", kept);
   ASSERT_EQ(::chmod((dir / "KEEP.TXT").c_str(), 0444), 0);
-  std::map<std::string, int> ends;
-  const int runs = RaceRuns();
-  int done = 0;
-  long links = 0;
-  {
-    const NameChanger linker(LinkingInAndOut(dir / "KEEP.TXT", dir / "OUT.TXT"));
-    for (int i = 0; i < runs; ++i) {
-      const PipedRun run = RunPiped({"LOG.USE", "OUT.TXT"}, {}, dir.Path, 10000);
-      done = i + 1;
-      ++ends[EndOf(run)];
-      if (ReadWholeFile(dir / "KEEP.TXT") != kept) {
-        ADD_FAILURE() << "run " << i + 1 << " wrote the read-only file, ending " << EndOf(run);
-        break;
-      }
-    }
-    links = linker.Swaps;
-  }
-  std::printf("%d of %d runs, %ld links:%s\n", done, runs, links, Tally(ends).c_str());
-  EXPECT_GT(links, 0) << "the file was never linked under the report's name";
-  for (const auto& [end, count] : ends) {
-    EXPECT_TRUE(end == "status 0" || end == "status 255: Path/File access error") << end;
-  }
-  // The race was real: some runs found the read-only file, others found no file.
-  EXPECT_GT(ends["status 255: Path/File access error"], 0) << Tally(ends);
-  EXPECT_GT(ends["status 0"], 0) << Tally(ends);
+  RaceTally tally = RunWhileChanging(
+      dir, LinkingInAndOut(dir / "KEEP.TXT", dir / "OUT.TXT"),
+      [&](const PipedRun& run) {
+        return ReadWholeFile(dir / "KEEP.TXT") != kept
+                   ? "wrote the read-only file, ending " + EndOf(run)
+                   : std::string();
+      },
+      "links");
+  // Some runs found the read-only file, others found no file.
+  ExpectEndsInOrderOrRefused(tally, "Path/File access error");
 }
 
 }  // namespace

@@ -57,9 +57,7 @@ void ExpectSameState(Console& fast, Console& rule) {
 
 // Both consoles drawn: every byte each has written must be the same.
 void ExpectSameBytes(ConsolePair& consoles) {
-  DrawConsole(consoles.Fast);
-  DrawConsole(consoles.Rule);
-  EXPECT_EQ(consoles.FastCapture.Sent(), consoles.RuleCapture.Sent());
+  EXPECT_EQ(consoles.FastCapture.Written(), consoles.RuleCapture.Written());
 }
 
 TEST(CountLine, MatchesTheGeneralRuleInEveryConsoleState) {

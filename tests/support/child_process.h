@@ -22,6 +22,9 @@ std::vector<std::string> ChildEnvironment(const std::vector<EnvironmentChange>& 
 // child forked while another thread of the test holds the allocator's lock must not allocate
 // (the sanitizers' allocator stays locked in it, and the child hangs).
 struct ExecArrays {
+  ExecArrays() = default;
+  ExecArrays(const ExecArrays&) = delete;  // Argv and Envp point into this one's strings
+  ExecArrays& operator=(const ExecArrays&) = delete;
   std::string Program;
   std::vector<std::string> Arguments, Environment;
   std::vector<char*> Argv, Envp;  // pointing into the strings above
