@@ -22,6 +22,11 @@ int main(int argc, char** argv) {
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<std::size_t>(in.gcount()));
   const int rounds = std::atoi(argv[2]);
+  if (text.empty() || rounds < 1) {
+    std::fprintf(stderr, "tolrep_walk_compare: %s\n",
+                 text.empty() ? "the log cannot be read or is empty" : "ROUNDS must be 1 or more");
+    return 2;
+  }
   double best[2] = {1e9, 1e9};
   std::size_t lines[2] = {}, marks[2] = {};
   for (int round = 0; round < rounds; ++round) {
