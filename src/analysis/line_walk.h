@@ -227,11 +227,20 @@ template <ChunkMasks (*FindMasks)(const char*), std::size_t (*CountBits)(std::ui
   WalkState state;
   state.SearchBeforeLast = pass.SearchAtStart;
   std::size_t offset = 0;
-  for (; size - offset >= ChunkBytes + ChunkReadPast; offset += ChunkBytes) {
-    TakeChunk<CountBits>(pass, state, begin + offset, offset, size - offset,
-                         FindMasks(begin + offset));
-    if (state.Full) return;
-    if (state.Stopped) break;
+  // The masks of the next chunk are found before this chunk's lines are taken, so that a
+  // branch on this chunk's marker bytes that goes the wrong way does not throw that work away.
+  if (size >= ChunkBytes + ChunkReadPast) {
+    ChunkMasks masks = FindMasks(begin);
+    for (;;) {
+      const bool more = size - offset >= 2 * ChunkBytes + ChunkReadPast;
+      const ChunkMasks next = more ? FindMasks(begin + offset + ChunkBytes) : ChunkMasks{};
+      TakeChunk<CountBits>(pass, state, begin + offset, offset, size - offset, masks);
+      if (state.Full) return;
+      if (state.Stopped) break;
+      offset += ChunkBytes;
+      if (!more) break;
+      masks = next;
+    }
   }
   if (!state.Stopped && offset < size) {
     char tail[2 * ChunkBytes + ChunkReadPast] = {};
