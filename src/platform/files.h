@@ -26,6 +26,8 @@ void OpenStandardDescriptors();
 // True when output (such as StandardOutputFd) writes to a regular file that is the very file
 // open on fd (same device and inode).
 bool WritesToFileOf(int output, int fd);
+// True when output writes to a regular file that is the file path names (links followed).
+bool WritesToFileAt(int output, const std::filesystem::path& path);
 
 // Opens path for reading; a refusal fails the run ("File not found", "Path not found", ...),
 // and so does anything that is not a regular file once it is open, such as a name swapped for

@@ -16,12 +16,25 @@ namespace tolrep {
 namespace {
 
 // A log that is also where standard output goes would grow with every console byte: the
-// refusal, and all console text, go to standard error instead, or nowhere when that is the
-// log too.
-void RefuseLogAsStandardOutput(Console& console, const LogChannel& log) {
-  if (!WritesToFileOf(StandardOutputFd, log.Fd)) return;
+// console text goes to standard error instead, or nowhere when that is the log too.
+void KeepConsoleOffLog(Console& console, bool outputIsLog, bool errorIsLog) {
+  if (!outputIsLog) return;
   console.Fd = StandardErrorFd;
-  if (WritesToFileOf(StandardErrorFd, log.Fd)) console.Broken = true;
+  if (errorIsLog) console.Broken = true;
+}
+
+// Opens the log; one that is where standard output goes is refused. When the open itself
+// fails, the log is looked for by name, so that the failure report does not land in it.
+void OpenLogAlone(Console& console, LogChannel& log, const std::filesystem::path& logPath) {
+  try {
+    OpenLog(log, logPath);
+  } catch (const RunFailure&) {
+    KeepConsoleOffLog(console, WritesToFileAt(StandardOutputFd, logPath),
+                      WritesToFileAt(StandardErrorFd, logPath));
+    throw;
+  }
+  if (!WritesToFileOf(StandardOutputFd, log.Fd)) return;
+  KeepConsoleOffLog(console, true, WritesToFileOf(StandardErrorFd, log.Fd));
   FailRun("File already open");
 }
 
@@ -62,8 +75,7 @@ void OpenFiles(RunValues& run, Console& console, LogChannel& log, ReportChannel&
     PrintLineEnd(console);
     throw EarlyEnd{};
   }
-  OpenLog(log, logPath);
-  RefuseLogAsStandardOutput(console, log);
+  OpenLogAlone(console, log, logPath);
   CreateReport(report, run.OutputName.Path, log.Fd);
 
   PrintText(console, "Reading ");

@@ -58,7 +58,9 @@ TEST(RefusalsEndToEnd, EachAttackIsRefusedAndTheLogAndOtherReportsStayAsTheyWere
   for (const char* name : {"READONLY.TXT", "HELD.TXT", "OLD.TXT", "APPENDED.TXT"}) {
     WriteWholeFile(dir / name, Kept);
   }
+  WriteWholeFile(dir / "WRITEONLY.USE", LogBytes);
   ASSERT_EQ(::chmod((dir / "READONLY.TXT").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod((dir / "WRITEONLY.USE").c_str(), 0222), 0);
   ASSERT_EQ(::chmod(dir.Path.c_str(), 0777), 0);  // nobody may create its report here
   // A second process holds the report, as another run writing it does.
   const int held = ::open((dir / "HELD.TXT").c_str(), O_RDWR | O_CLOEXEC);
@@ -95,6 +97,15 @@ TEST(RefusalsEndToEnd, EachAttackIsRefusedAndTheLogAndOtherReportsStayAsTheyWere
          Redirect(2, dir / "ERRORS", O_CREAT | O_TRUNC);
        },
        "ERRORS"},
+      {"standard output appended to a log the run may not read",
+       {"WRITEONLY.USE", "OUT.TXT"},
+       "Path/File access error",
+       [&] {
+         Redirect(1, dir / "WRITEONLY.USE", O_APPEND);
+         Redirect(2, dir / "ERRORS", O_CREAT | O_TRUNC);
+         testing::BecomeNobody();
+       },
+       "ERRORS"},
       {"standard output onto the report",
        {"LOG.USE", "NEW.TXT"},
        "File already open",
@@ -128,6 +139,8 @@ TEST(RefusalsEndToEnd, EachAttackIsRefusedAndTheLogAndOtherReportsStayAsTheyWere
     EXPECT_EQ(ReadWholeFile(dir / name), Kept);
   }
   // Appended to: what was there stays in front of the console text and the refusal.
+  EXPECT_TRUE(ReadWholeFile(dir / "WRITEONLY.USE") == LogBytes) << "a log it could not read changed";
+  EXPECT_FALSE(std::filesystem::exists(dir / "OUT.TXT"));
   EXPECT_TRUE(ReadWholeFile(dir / "APPENDED.TXT").starts_with(Kept));
   EXPECT_FALSE(std::filesystem::exists(dir / "log.use"));
   EXPECT_FALSE(std::filesystem::exists(dir / "Log.Use"));

@@ -194,6 +194,13 @@ bool WritesToFileOf(int output, int fd) {
          SameFile(written, open);
 }
 
+bool WritesToFileAt(int output, const std::filesystem::path& path) {
+  struct stat written {};
+  struct stat named {};
+  return ::fstat(output, &written) == 0 && S_ISREG(written.st_mode) &&
+         ::stat(path.c_str(), &named) == 0 && SameFile(written, named);
+}
+
 int OpenFileForReading(const std::filesystem::path& path) {
   for (;;) {
     // Non-blocking, so that a name swapped for a FIFO cannot hold the run in the open.

@@ -132,6 +132,10 @@ bool WritesToFileOf(int output, int fd) {
   return SameFile(HandleOf(output), HandleOf(fd));
 }
 
+bool WritesToFileAt(int output, const std::filesystem::path& path) {
+  return NamesFileOf(path, HandleOf(output));
+}
+
 int OpenFileForReading(const std::filesystem::path& path) {
   // Others may go on reading and writing the log (the communications program appends to it).
   const HANDLE handle =
