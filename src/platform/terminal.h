@@ -12,8 +12,12 @@ struct TerminalSize {
 
 // The terminal's size, or 25x80 when it cannot be told.
 TerminalSize QueryTerminalSize(int fd);
-// Writes all bytes, retrying after interruptions; false when the output refused them.
+// Writes all bytes, retrying after interruptions; false when the output refused them. Once an
+// end signal has arrived, output that flow control (Ctrl-S) holds back is let go.
 bool WriteToTerminal(int fd, const char* data, std::size_t size);
+// Lets go output that flow control (Ctrl-S) holds back on the terminal fd; nothing where
+// there is no such thing. Safe in a signal handler.
+void LetHeldOutputGo(int fd);
 // Monotonic clock in milliseconds, for coalescing the drawing.
 long long MonotonicMilliseconds();
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/file_fixtures.h"
+#include "support/generated_log.h"
 #include "support/piped_run.h"
 #include "support/terminal_harness.h"
 #include "support/usage_text.h"
@@ -181,6 +182,31 @@ TEST(ConsoleOnTerminal, EndSignalDuringTheKeyWaitEndsByThatSignalWithTheTerminal
     EXPECT_TRUE(run.CanonicalAtEnd);
     EXPECT_TRUE(run.EchoAtEnd);
     EXPECT_NE(run.Raw.rfind("\x1b[0m"), std::string::npos);
+    EXPECT_TRUE(run.Raw.ends_with("\x1b[?25h"));
+  }
+}
+
+// Output held back by Ctrl-S blocks every write to the terminal: an end signal (or two) must
+// still end the run, with the terminal put back, and not wait for Ctrl-Q.
+TEST(ConsoleOnTerminal, EndSignalWhileOutputIsHeldByCtrlSEndsTheRun) {
+  const TempDir directory;
+  WriteWholeFile(directory / "TELIX.USE", testing::GeneratedLog(200));
+  for (const int signals : {1, 2}) {
+    SCOPED_TRACE(std::to_string(signals) + " SIGTERM");
+    TerminalRunOptions options;
+    options.WorkingDirectory = directory.Path;
+    options.Arguments = {"TELIX.USE", "OUT.TXT"};
+    options.Keys = {{"", "\x13", 0}};  // Ctrl-S before the first screen is drawn
+    options.Signals = {{"", SIGTERM, 500}};
+    if (signals == 2) options.Signals.push_back({"", SIGTERM, 0});
+    options.TimeoutMilliseconds = 10000;
+    const TerminalRun run = RunInTerminal(options);
+    ASSERT_FALSE(run.End.TimedOut);
+    EXPECT_FALSE(run.End.Exited);
+    EXPECT_EQ(run.End.Signal, SIGTERM);
+    EXPECT_TRUE(run.CursorVisible);
+    EXPECT_TRUE(run.CanonicalAtEnd);
+    EXPECT_TRUE(run.EchoAtEnd);
     EXPECT_TRUE(run.Raw.ends_with("\x1b[?25h"));
   }
 }

@@ -2,11 +2,13 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/signals.h"
 #include "platform/terminal_facts.h"
 
 namespace tolrep {
@@ -42,7 +44,14 @@ TerminalSize QueryTerminalSize(int fd) {
 }
 
 bool WriteToTerminal(int fd, const char* data, std::size_t size) {
+  bool letGo = false;
   while (size > 0) {
+    // Output held back by Ctrl-S blocks the write until Ctrl-Q. An end signal cuts the write
+    // short; the held output is then let go, so that the run can end in order.
+    if (!letGo && EndSignalArrived() != 0) {
+      LetHeldOutputGo(fd);
+      letGo = true;
+    }
     const ssize_t written = write(fd, data, size);
     if (written > 0) {
       data += written;
@@ -60,6 +69,13 @@ bool WriteToTerminal(int fd, const char* data, std::size_t size) {
     return false;
   }
   return true;
+}
+
+void LetHeldOutputGo(int fd) {
+  // Restarting output only undoes a stop made by the same call, so the stop by Ctrl-S is taken
+  // over first.
+  tcflow(fd, TCOOFF);
+  tcflow(fd, TCOON);
 }
 
 long long MonotonicMilliseconds() {

@@ -49,6 +49,9 @@ SettingsLayer KeyWait;  // raw during the key wait
 constexpr char RestoreBytes[] = "\x1b[0m\x1b[?25h\r\n";
 
 void WriteRestoreBytes() {
+  // On the way out after an end signal, output held back by Ctrl-S is let go first: the bytes
+  // would wait for Ctrl-Q, and a second end signal is blocked while they are written.
+  if (EndSignal != 0) LetHeldOutputGo(STDOUT_FILENO);
   std::size_t done = 0;
   while (done < sizeof RestoreBytes - 1) {
     const ssize_t written =

@@ -47,6 +47,10 @@ TerminalSize QueryTerminalSize(int fd) {
   return size;
 }
 
+void LetHeldOutputGo(int) {
+  // A console holds no output back that a program could let go.
+}
+
 bool WriteToTerminal(int fd, const char* data, std::size_t size) {
   const HANDLE handle = HandleOf(fd);
   while (size > 0) {
