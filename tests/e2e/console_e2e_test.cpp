@@ -211,6 +211,25 @@ TEST(ConsoleOnTerminal, EndSignalWhileOutputIsHeldByCtrlSEndsTheRun) {
   }
 }
 
+// ... and a stop sent by kill stops it, and a continue lets it finish.
+TEST(ConsoleOnTerminal, StopWhileOutputIsHeldByCtrlSStopsAndTheRunFinishesAfterAContinue) {
+  const TempDir directory;
+  WriteWholeFile(directory / "TELIX.USE", testing::GeneratedLog(200));
+  TerminalRunOptions options;
+  options.WorkingDirectory = directory.Path;
+  options.Arguments = {"TELIX.USE", "OUT.TXT"};
+  options.Keys = {{"", "\x13", 0}};
+  options.Signals = {{"", SIGTSTP, 500}, {"", SIGCONT, 500}};
+  options.TimeoutMilliseconds = 10000;
+  const TerminalRun run = RunInTerminal(options);
+  ASSERT_FALSE(run.End.TimedOut);
+  EXPECT_EQ(run.End.ExitStatus, 0);
+  EXPECT_EQ(run.Rows[7], "Analyzing Line Number: 800");
+  EXPECT_TRUE(run.Rows[9].starts_with("OUT.TXT Compiled In ")) << run.Rows[9];
+  EXPECT_TRUE(run.CursorVisible);
+  EXPECT_TRUE(run.EchoAtEnd);
+}
+
 // A log whose last call has no duration: the notice, the summary and the closing line are
 // all blinking red; the shell prompt must not inherit that.
 const char* const LogEndingInACallWithoutDuration =

@@ -144,7 +144,12 @@ void OnEndSignal(int signal) {
 // whole at its next drawing.
 void OnStopSignal(int signal) {
   const int savedErrno = errno;
-  if (Drawing.Wanted != 0 && RestoreBytesWanted != 0) WriteRestoreBytes();
+  if (Drawing.Wanted != 0 && RestoreBytesWanted != 0) {
+    // A typed Ctrl-Z lets go output that Ctrl-S holds back; a stop sent by kill must not wait
+    // for Ctrl-Q either.
+    LetHeldOutputGo(STDOUT_FILENO);
+    WriteRestoreBytes();
+  }
   PutSettingsBack();
   struct sigaction standard;
   struct sigaction ours;
