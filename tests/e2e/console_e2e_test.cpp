@@ -10,6 +10,7 @@
 #include "support/file_fixtures.h"
 #include "support/generated_log.h"
 #include "support/piped_run.h"
+#include "support/terminal_checks.h"
 #include "support/terminal_harness.h"
 #include "support/usage_text.h"
 
@@ -176,13 +177,8 @@ TEST(ConsoleOnTerminal, EndSignalDuringTheKeyWaitEndsByThatSignalWithTheTerminal
     options.TimeoutMilliseconds = 10000;
     const TerminalRun run = RunInTerminal(options);
     ASSERT_FALSE(run.End.TimedOut);
-    EXPECT_FALSE(run.End.Exited);
-    EXPECT_EQ(run.End.Signal, signal);
-    EXPECT_TRUE(run.CursorVisible);
-    EXPECT_TRUE(run.CanonicalAtEnd);
-    EXPECT_TRUE(run.EchoAtEnd);
+    testing::ExpectEndedBySignalWithTerminalBack(run, signal);
     EXPECT_NE(run.Raw.rfind("\x1b[0m"), std::string::npos);
-    EXPECT_TRUE(run.Raw.ends_with("\x1b[?25h"));
   }
 }
 
@@ -202,12 +198,7 @@ TEST(ConsoleOnTerminal, EndSignalWhileOutputIsHeldByCtrlSEndsTheRun) {
     options.TimeoutMilliseconds = 10000;
     const TerminalRun run = RunInTerminal(options);
     ASSERT_FALSE(run.End.TimedOut);
-    EXPECT_FALSE(run.End.Exited);
-    EXPECT_EQ(run.End.Signal, SIGTERM);
-    EXPECT_TRUE(run.CursorVisible);
-    EXPECT_TRUE(run.CanonicalAtEnd);
-    EXPECT_TRUE(run.EchoAtEnd);
-    EXPECT_TRUE(run.Raw.ends_with("\x1b[?25h"));
+    testing::ExpectEndedBySignalWithTerminalBack(run, SIGTERM);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "support/file_fixtures.h"
 #include "support/fixed_clock.h"
 #include "support/generated_log.h"
+#include "support/terminal_checks.h"
 #include "support/terminal_harness.h"
 
 namespace tolrep {
@@ -210,12 +211,7 @@ TEST(JobControl, AnEndSignalDuringALongNulReadEndsTheRunInOrder) {
   const TerminalRun run = RunInTerminal(options);
   ASSERT_FALSE(run.End.TimedOut) << "the end signal was not looked at during the read";
   EXPECT_EQ(run.SignalsSent, 1u);
-  EXPECT_FALSE(run.End.Exited);
-  EXPECT_EQ(run.End.Signal, SIGTERM);
-  EXPECT_TRUE(run.CursorVisible);
-  EXPECT_TRUE(run.EchoAtEnd);
-  EXPECT_TRUE(run.CanonicalAtEnd);
-  EXPECT_TRUE(run.Raw.ends_with("\x1b[?25h"));
+  testing::ExpectEndedBySignalWithTerminalBack(run, SIGTERM);
   EXPECT_EQ(run.Raw.find(" Compiled In "), std::string::npos);
   // The report's head was written before the read and is kept.
   const std::string report = ReadWholeFile(dir / "REPORT.TXT");

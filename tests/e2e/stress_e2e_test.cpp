@@ -16,6 +16,7 @@
 #include "support/fixed_clock.h"
 #include "support/generated_log.h"
 #include "support/piped_run.h"
+#include "support/terminal_checks.h"
 #include "support/terminal_harness.h"
 
 namespace tolrep {
@@ -138,16 +139,10 @@ TEST(ConsoleUnderStress, EndSignalsMidRunRestoreTheTerminalAndKeepTheReportWritt
     const TerminalRun run = RunInTerminal(options);
     ASSERT_FALSE(run.End.TimedOut);
     EXPECT_EQ(run.SignalsSent, 1u);
-    EXPECT_FALSE(run.End.Exited);
-    EXPECT_EQ(run.End.Signal, signal);
-
-    EXPECT_TRUE(run.CursorVisible);
-    EXPECT_TRUE(run.CanonicalAtEnd);
-    EXPECT_TRUE(run.EchoAtEnd);
+    testing::ExpectEndedBySignalWithTerminalBack(run, signal);
     const std::size_t reset = run.Raw.rfind("\x1b[0m");
     ASSERT_NE(reset, std::string::npos);
     EXPECT_EQ(run.Raw.find("\x1b[0;", reset), std::string::npos) << "a colour after the reset";
-    EXPECT_TRUE(run.Raw.ends_with("\x1b[?25h"));
     EXPECT_EQ(run.Rows[7].substr(0, 22), "Analyzing Line Number:");
     EXPECT_EQ(run.Raw.find(" Compiled In "), std::string::npos);
 
