@@ -1,6 +1,6 @@
 // tolrep_walk_compare LOG ROUNDS: the line walk of two trees (WalkBase, WalkWork) over the
 // first 32 MB of LOG, in turns, ROUNDS times each; prints the best time of each in ns per
-// 64 bytes and their ratio, and whether both took the same lines and listed as many marks.
+// 64 bytes and their ratio, and whether both took the same lines and listed the same marks.
 // Taking turns in one process puts both under the same load, which a shared machine varies
 // by more than the difference looked for.
 #include <chrono>
@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-std::size_t WalkBase(const std::string& text, std::size_t& marks);
-std::size_t WalkWork(const std::string& text, std::size_t& marks);
+std::size_t WalkBase(const std::string& text, std::size_t& marks, bool fingerprint);
+std::size_t WalkWork(const std::string& text, std::size_t& marks, bool fingerprint);
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -32,11 +32,14 @@ int main(int argc, char** argv) {
   for (int round = 0; round < rounds; ++round) {
     for (int which = 0; which < 2; ++which) {
       const auto started = std::chrono::steady_clock::now();
-      lines[which] = which == 0 ? WalkBase(text, marks[0]) : WalkWork(text, marks[1]);
+      lines[which] = which == 0 ? WalkBase(text, marks[0], false) : WalkWork(text, marks[1], false);
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
       best[which] = std::min(best[which], took.count());
     }
   }
+  // The marks themselves are held side by side once, outside the timed rounds.
+  lines[0] = WalkBase(text, marks[0], true);
+  lines[1] = WalkWork(text, marks[1], true);
   const double chunks = static_cast<double>(text.size()) / 64.0;
   std::printf("base %.2f ns/64B  work %.2f ns/64B  work/base %.3f  %s\n", best[0] * 1e9 / chunks,
               best[1] * 1e9 / chunks, best[1] / best[0],

@@ -8,8 +8,9 @@
 
 // Walks text as the scan's reader does: blocks of the reader's size, the call-search state
 // carried from pass to pass, a line across a block's end passed over. Gives the lines taken
-// and adds up the marks listed.
-std::size_t WALK_NAME(const std::string& text, std::size_t& marks) {
+// and, when asked for, a fingerprint of every mark listed (its place, line and markers, in
+// order); otherwise the number of marks.
+std::size_t WALK_NAME(const std::string& text, std::size_t& marks, bool fingerprint) {
   using namespace tolrep;
   static LinePass pass;
   std::size_t lines = 0;
@@ -22,8 +23,16 @@ std::size_t WALK_NAME(const std::string& text, std::size_t& marks) {
     pass.ElapsedInSearchOnly = true;
     pass.SearchAtStart = search;
     PassLines(text.data() + at, text.data() + blockEnd, pass);
+    if (!fingerprint) marks += pass.MarkCount;
+    for (std::size_t i = 0; fingerprint && i < pass.MarkCount; ++i) {
+      const PassMark& mark = pass.Marks[i];
+      const std::size_t fields[] = {at + mark.Start, at + mark.End, lines + mark.Index,
+                                    std::size_t{mark.Markers.Connection} |
+                                        std::size_t{mark.Markers.Number} << 1 |
+                                        std::size_t{mark.Markers.Elapsed} << 2};
+      for (const std::size_t field : fields) marks = (marks ^ field) * 0x100000001b3;
+    }
     lines += pass.Lines;
-    marks += pass.MarkCount;
     search = pass.SearchAtStop;
     if (pass.Lines != 0) {
       at += pass.Stop;
