@@ -52,6 +52,7 @@ BENCHMARK(BM_PassLines)
     ->Arg(static_cast<int>(ScanPath::Plain))
     ->Arg(static_cast<int>(ScanPath::Sse2))
     ->Arg(static_cast<int>(ScanPath::Avx2))
+    ->Arg(static_cast<int>(ScanPath::Avx512))
     ->Unit(benchmark::kMillisecond);
 
 void BM_CountLines(benchmark::State& state) {

@@ -1,6 +1,6 @@
 // The log line reader and the whole scan fed arbitrary bytes.
 //
-// TOLREP_FUZZ_SCAN_PATH (plain, sse2 or avx2) picks the byte-scan path the run uses; unset,
+// TOLREP_FUZZ_SCAN_PATH (plain, sse2, avx2 or avx512) picks the byte-scan path the run uses; unset,
 // the widest one the processor has. scripts/fuzz runs the target once per path.
 //
 // The first input byte picks the read block size (tiny blocks put CR, LF, NUL and Ctrl-Z on
@@ -58,8 +58,10 @@ void ChooseScanPath() {
     const ScanPath path =
         wanted == "plain"  ? ScanPath::Plain
         : wanted == "sse2" ? ScanPath::Sse2
-        : wanted == "avx2" ? ScanPath::Avx2
-                           : (Fault("TOLREP_FUZZ_SCAN_PATH: plain, sse2 or avx2"), ScanPath::Plain);
+        : wanted == "avx2"   ? ScanPath::Avx2
+        : wanted == "avx512" ? ScanPath::Avx512
+                             : (Fault("TOLREP_FUZZ_SCAN_PATH: plain, sse2, avx2 or avx512"),
+                                ScanPath::Plain);
     if (!UseScanPath(path)) Fault("TOLREP_FUZZ_SCAN_PATH names a path this processor lacks");
     std::fprintf(stderr, "fuzz_scan_log: scan path %s\n", name);
     return true;

@@ -1,6 +1,7 @@
-// The processor-specific code of the program lives here and nowhere else. The SSE2 and AVX2
-// functions are compiled for their instruction set alone (a target attribute), so the rest of
-// the program assumes nothing of the processor; the path is picked once, when first asked.
+// The processor-specific code of the program lives here and nowhere else. The SSE2, AVX2 and
+// AVX-512 functions are compiled for their instruction set alone (a target attribute), so the
+// rest of the program assumes nothing of the processor; the path is picked once, when first
+// asked.
 #include "analysis/byte_scan.h"
 
 #include "analysis/line_walk.h"
@@ -34,9 +35,12 @@ static_assert(ConnectionSpan < ChunkReadPast && NumberSpan < ChunkReadPast &&
 ScanPath WidestPath() {
 #if TOLREP_X86_SCANS
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-      __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2"))
-    return ScanPath::Avx2;
+  const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+                    __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+  // The library's test also asks whether the system saves the wider registers on a task switch.
+  if (avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+    return ScanPath::Avx512;
+  if (avx2) return ScanPath::Avx2;
   if (__builtin_cpu_supports("sse2")) return ScanPath::Sse2;
 #endif
   return ScanPath::Plain;
@@ -283,6 +287,46 @@ TOLREP_AVX2_PASS std::size_t CountBitsAvx2(std::uint64_t bits) {
   WalkLines<FindMasksAvx2, CountBitsAvx2>(begin, end, pass);
 }
 
+
+// --- AVX-512: 64 bytes at a time, the tests straight into mask registers -----------------------
+// The line-byte, NUL and any-of searches of this path are those of the AVX2 path.
+
+#define TOLREP_AVX512 [[gnu::target("avx512f,avx512bw,avx2,popcnt,bmi,bmi2")]]
+
+TOLREP_AVX512 __m512i Load64(const char* p) {
+  return _mm512_loadu_si512(p);
+}
+
+TOLREP_AVX512 __m512i Bytes64(char c) {
+  return _mm512_set1_epi8(c);
+}
+
+// The bytes equal to last at span, where the bytes equal to first stand (a mask of those).
+TOLREP_AVX512 std::uint64_t FirstAndLast64(__m512i bytes, const char* p, char first,
+                                           std::size_t span, char last) {
+  return _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(bytes, Bytes64(first)),
+                                     Load64(p + span), Bytes64(last));
+}
+
+TOLREP_AVX512 ChunkMasks FindMasksAvx512(const char* p) {
+  const __m512i bytes = Load64(p);
+  ChunkMasks masks;
+  const __mmask64 lineEnds = _mm512_cmpeq_epi8_mask(bytes, Bytes64(CarriageReturn));
+  masks.LineEnds = lineEnds;
+  masks.LineFeedEnds = _mm512_mask_cmpeq_epi8_mask(lineEnds, Load64(p + 1), Bytes64(LineFeed));
+  masks.LowBytes = _mm512_cmple_epu8_mask(bytes, Bytes64(LowestHighByte - 1));
+  masks.ConnectionEnds =
+      FirstAndLast64(bytes, p, ConnectionFirst, ConnectionSpan, ConnectionLast);
+  masks.NumberEnds = FirstAndLast64(bytes, p, NumberFirst, NumberSpan, NumberLast);
+  masks.ElapsedEnds = FirstAndLast64(bytes, p, ElapsedFirst, ElapsedSpan, ElapsedLast);
+  return masks;
+}
+
+[[gnu::target("avx512f,avx512bw,avx2,popcnt,bmi,bmi2"), gnu::flatten]] void PassLinesAvx512(
+    const char* begin, const char* end, LinePass& pass) {
+  WalkLines<FindMasksAvx512, CountBitsAvx2>(begin, end, pass);
+}
+
 #endif  // TOLREP_X86_SCANS
 
 }  // namespace
@@ -294,7 +338,9 @@ bool ScanPathAvailable(ScanPath path) {
     case ScanPath::Sse2:
       return WidestPath() != ScanPath::Plain;
     case ScanPath::Avx2:
-      return WidestPath() == ScanPath::Avx2;
+      return WidestPath() == ScanPath::Avx2 || WidestPath() == ScanPath::Avx512;
+    case ScanPath::Avx512:
+      return WidestPath() == ScanPath::Avx512;
   }
   return false;
 }
@@ -317,6 +363,8 @@ const char* ScanPathName(ScanPath path) {
       return "SSE2";
     case ScanPath::Avx2:
       return "AVX2";
+    case ScanPath::Avx512:
+      return "AVX-512";
   }
   return "?";
 }
@@ -324,6 +372,7 @@ const char* ScanPathName(ScanPath path) {
 const char* FindLineByte(const char* p, const char* end) {
 #if TOLREP_X86_SCANS
   switch (ChosenPath()) {
+    case ScanPath::Avx512:
     case ScanPath::Avx2:
       return FindLineByteAvx2(p, end);
     case ScanPath::Sse2:
@@ -338,6 +387,7 @@ const char* FindLineByte(const char* p, const char* end) {
 const char* SkipNuls(const char* p, const char* end) {
 #if TOLREP_X86_SCANS
   switch (ChosenPath()) {
+    case ScanPath::Avx512:
     case ScanPath::Avx2:
       return SkipNulsAvx2(p, end);
     case ScanPath::Sse2:
@@ -352,6 +402,7 @@ const char* SkipNuls(const char* p, const char* end) {
 const char* FindAnyOf(const char* p, const char* end, char a, char b, char c) {
 #if TOLREP_X86_SCANS
   switch (ChosenPath()) {
+    case ScanPath::Avx512:
     case ScanPath::Avx2:
       return FindAnyOfAvx2(p, end, a, b, c);
     case ScanPath::Sse2:
@@ -366,6 +417,8 @@ const char* FindAnyOf(const char* p, const char* end, char a, char b, char c) {
 void PassLines(const char* begin, const char* end, LinePass& pass) {
 #if TOLREP_X86_SCANS
   switch (ChosenPath()) {
+    case ScanPath::Avx512:
+      return PassLinesAvx512(begin, end, pass);
     case ScanPath::Avx2:
       return PassLinesAvx2(begin, end, pass);
     case ScanPath::Sse2:

@@ -1,7 +1,7 @@
 #pragma once
 // The byte scans of the log reader, the line pass and the marker search. Each has a plain
-// byte-by-byte path and, on x86 processors, an SSE2 and an AVX2 path; the widest path the processor
-// has is used unless another one is chosen. Every path gives the same results.
+// byte-by-byte path and, on x86 processors, an SSE2, an AVX2 and an AVX-512 path; the widest path
+// the processor has is used unless another one is chosen. Every path gives the same results.
 #include <cstddef>
 #include <cstdint>
 
@@ -9,7 +9,7 @@
 
 namespace tolrep {
 
-enum class ScanPath { Plain, Sse2, Avx2 };
+enum class ScanPath { Plain, Sse2, Avx2, Avx512 };
 
 // True when this build and this processor can run path.
 bool ScanPathAvailable(ScanPath path);
@@ -17,7 +17,7 @@ bool ScanPathAvailable(ScanPath path);
 ScanPath CurrentScanPath();
 // Makes the scans use path from now on; false, and nothing changed, when it is not available.
 bool UseScanPath(ScanPath path);
-// The path's name for people: "plain", "SSE2" or "AVX2".
+// The path's name for people: "plain", "SSE2", "AVX2" or "AVX-512".
 const char* ScanPathName(ScanPath path);
 
 // The first byte in [p, end) that is CR, LF, NUL or Ctrl-Z, or end.

@@ -6,7 +6,7 @@ namespace tolrep::testing {
 
 std::vector<ScanPath> AvailableScanPaths() {
   std::vector<ScanPath> paths;
-  for (const ScanPath path : {ScanPath::Plain, ScanPath::Sse2, ScanPath::Avx2})
+  for (const ScanPath path : {ScanPath::Plain, ScanPath::Sse2, ScanPath::Avx2, ScanPath::Avx512})
     if (ScanPathAvailable(path)) paths.push_back(path);
   return paths;
 }
