@@ -58,10 +58,10 @@ void ChooseScanPath() {
     const ScanPath path =
         wanted == "plain"  ? ScanPath::Plain
         : wanted == "sse2" ? ScanPath::Sse2
-        : wanted == "avx2"   ? ScanPath::Avx2
-        : wanted == "avx512" ? ScanPath::Avx512
-                             : (Fault("TOLREP_FUZZ_SCAN_PATH: plain, sse2, avx2 or avx512"),
-                                ScanPath::Plain);
+        : wanted == "avx2" ? ScanPath::Avx2
+        : wanted == "avx512"
+            ? ScanPath::Avx512
+            : (Fault("TOLREP_FUZZ_SCAN_PATH: plain, sse2, avx2 or avx512"), ScanPath::Plain);
     if (!UseScanPath(path)) Fault("TOLREP_FUZZ_SCAN_PATH names a path this processor lacks");
     std::fprintf(stderr, "fuzz_scan_log: scan path %s\n", name);
     return true;

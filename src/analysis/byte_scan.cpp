@@ -287,7 +287,6 @@ TOLREP_AVX2_PASS std::size_t CountBitsAvx2(std::uint64_t bits) {
   WalkLines<FindMasksAvx2, CountBitsAvx2>(begin, end, pass);
 }
 
-
 // --- AVX-512: 64 bytes at a time, the tests straight into mask registers -----------------------
 // The line-byte, NUL and any-of searches of this path are those of the AVX2 path.
 
@@ -315,8 +314,7 @@ TOLREP_AVX512 ChunkMasks FindMasksAvx512(const char* p) {
   masks.LineEnds = lineEnds;
   masks.LineFeedEnds = _mm512_mask_cmpeq_epi8_mask(lineEnds, Load64(p + 1), Bytes64(LineFeed));
   masks.LowBytes = _mm512_cmple_epu8_mask(bytes, Bytes64(LowestHighByte - 1));
-  masks.ConnectionEnds =
-      FirstAndLast64(bytes, p, ConnectionFirst, ConnectionSpan, ConnectionLast);
+  masks.ConnectionEnds = FirstAndLast64(bytes, p, ConnectionFirst, ConnectionSpan, ConnectionLast);
   masks.NumberEnds = FirstAndLast64(bytes, p, NumberFirst, NumberSpan, NumberLast);
   masks.ElapsedEnds = FirstAndLast64(bytes, p, ElapsedFirst, ElapsedSpan, ElapsedLast);
   return masks;

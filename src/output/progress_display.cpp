@@ -10,15 +10,18 @@ namespace tolrep {
 
 namespace {
 
+// The plain counts go to the console's pending bytes in pieces of at least Room bytes, each
+// ending after a count whose last digit is 9 (or after the last count of the step).
+constexpr std::size_t Room = 4096;
+constexpr std::size_t Words = 16;  // the longest item with its line end kept as two words
+
 // The plain output of steps counts from the item on, each item with its line end, as
 // CountLine writes them; the item is stepped past them.
 //
 // An item and its line end of up to 16 characters are kept as two words, whose last digit and
 // the digit before it are stepped by adding to the byte they stand in: bytes written one by one
 // and then read back as a whole stall the processor, and this runs for every log line.
-void AppendCountItems(Console& console, IntegerItem& item, std::int64_t steps) {
-  constexpr std::size_t Room = 4096;
-  constexpr std::size_t Words = 16;
+void AppendCountItemsOneByOne(Console& console, IntegerItem& item, std::int64_t steps) {
   char out[Room + 10 * 32];
   std::size_t used = 0;
   // The item and its line end, from text[0] on.
@@ -104,6 +107,82 @@ void AppendCountItems(Console& console, IntegerItem& item, std::int64_t steps) {
   std::memcpy(item.Buffer.data() + item.Start, text, shown);
 }
 
+// The hundred counts from first on (a multiple of 100, from 100 on), whose items with their
+// line ends take length bytes each, into hundred.
+void MakeHundred(CountHundred& hundred, std::int64_t first, std::size_t length) {
+  const std::size_t hundreds = length - 6;  // sign place, digits, blank, CR, LF
+  if (hundred.Length == length && hundred.First == first - 100 && first / 100 % 10 != 0) {
+    // Only the hundreds digit differs from the hundred before.
+    const char digit = static_cast<char>('0' + first / 100 % 10);
+    for (std::size_t count = 0; count < 100; ++count)
+      hundred.Bytes[count * length + hundreds] = digit;
+    hundred.First = first;
+    return;
+  }
+  IntegerItem base;
+  SetIntegerItem(base, first);
+  char text[Words] = {};
+  const std::string_view shown = IntegerItemText(base);
+  std::memcpy(text, shown.data(), shown.size());
+  text[shown.size()] = '\r';
+  text[shown.size() + 1] = '\n';
+  char step[Words] = {};
+  step[hundreds + 2] = 1;
+  std::uint64_t low = 0, high = 0, lowOne = 0, highOne = 0;
+  std::memcpy(&low, text, 8);
+  std::memcpy(&high, text + 8, 8);
+  std::memcpy(&lowOne, step, 8);
+  std::memcpy(&highOne, step + 8, 8);
+  char* out = hundred.Bytes.data();
+  for (int tens = 0; tens < 10; ++tens) {
+    std::uint64_t lowItem = low, highItem = high;
+    for (int ones = 0; ones < 10; ++ones) {
+      std::memcpy(out, &lowItem, 8);
+      std::memcpy(out + 8, &highItem, 8);
+      out += length;
+      lowItem += lowOne;
+      highItem += highOne;
+    }
+    text[hundreds + 1] = static_cast<char>(text[hundreds + 1] + 1);
+    std::memcpy(&low, text, 8);
+    std::memcpy(&high, text + 8, 8);
+  }
+  hundred.First = first;
+  hundred.Length = length;
+}
+
+// AppendCountItemsOneByOne with the same pieces, taken from the display's hundred counts where
+// every item has the same length: a hundred is made once and then mostly changed in one digit.
+void AppendCountItems(Console& console, ProgressDisplay& display, std::int64_t steps) {
+  IntegerItem& item = display.CounterItem;
+  const std::int64_t first = item.Value;
+  const std::size_t length = IntegerItemText(item).size() + 2;
+  std::int64_t longer = 1;  // the first count with more digits
+  for (std::size_t digits = length - 4; digits > 0; --digits) longer *= 10;
+  if (first < 100 || length > Words || first + steps > longer) {
+    AppendCountItemsOneByOne(console, item, steps);
+    return;
+  }
+  const auto perPiece = static_cast<std::int64_t>((Room + length - 1) / length);
+  CountHundred& hundred = display.Hundred;
+  for (std::int64_t at = first, end = first + steps; at < end;) {
+    std::int64_t to = at + perPiece;
+    to = std::min(end, to + (10 - to % 10) % 10);
+    while (at < to) {
+      const std::int64_t hundredFirst = at - at % 100;
+      if (hundred.First != hundredFirst || hundred.Length != length)
+        MakeHundred(hundred, hundredFirst, length);
+      const std::int64_t upTo = std::min(to, hundredFirst + 100);
+      console.Pending.append(
+          hundred.Bytes.data() + static_cast<std::size_t>(at - hundredFirst) * length,
+          static_cast<std::size_t>(upTo - at) * length);
+      at = upTo;
+    }
+    if (console.Pending.size() > ConsolePendingLimit) FlushConsole(console);
+  }
+  SetIntegerItem(item, first + steps);
+}
+
 }  // namespace
 
 void CountLine(Console& console, ProgressDisplay& display, std::int64_t& lineCount) {
@@ -135,7 +214,7 @@ void CountLines(Console& console, ProgressDisplay& display, std::int64_t& lineCo
       if (console.Mode.Smart) {
         SetIntegerItem(item, item.Value + bulk);
       } else {
-        AppendCountItems(console, item, bulk);
+        AppendCountItems(console, display, bulk);
       }
       lineCount += bulk;
       console.RefreshCalls += static_cast<unsigned>(bulk);

@@ -1,5 +1,7 @@
 #pragma once
 // The console's progress display: the line counter on row 8, the error notice and the summary.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "output/console.h"
@@ -7,9 +9,18 @@
 
 namespace tolrep {
 
+// The plain bytes of a hundred counts in a row, each item with its line end, kept from one bulk
+// step of the counter to the next: the next hundred differs from them in one digit, mostly.
+struct CountHundred {
+  std::int64_t First = -1;  // the first count, a multiple of 100 (from 100 on); -1 for none
+  std::size_t Length = 0;   // bytes per count
+  std::array<char, 100 * 16 + 16> Bytes{};
+};
+
 // The progress display's own state: the counter's item, bumped from count to count.
 struct ProgressDisplay {
   IntegerItem CounterItem;
+  CountHundred Hundred;
 };
 
 // Advances the line count and shows it as an integer item at row 8, column 23, in 7 on 0,

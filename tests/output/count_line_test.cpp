@@ -110,6 +110,8 @@ TEST(CountLines, MatchesTheGeneralRuleCountedOneByOne) {
       {"plain, from the start", false, 23, 0, {1, 2, 7, 300, 1, 1000}},
       {"plain, through 9999 and a refresh in every step", false, 23, 9000, {255, 256, 257, 511}},
       {"plain, ten digits and more", false, 23, 9999999900, {250, 3, 40}},
+      // the hundred of counts kept between steps: changed in one digit, made anew on a carry
+      {"plain, hundreds carried on from step to step", false, 23, 1850, {255, 255, 255, 1, 700}},
       {"plain, from twelve digits to thirteen", false, 23, 999999999700, {250, 3, 140}},
       {"plain, after text on the row", false, 60, 95, {10, 0, 10}},
       {"plain, negative counts up through 0", false, 23, -30, {25, 40}},
