@@ -200,9 +200,14 @@ template <std::size_t (*CountBits)(std::uint64_t)>
     state.Stopped = true;
     break;
   }
-  if (state.LastEndPending && ends != 0) {
-    pass.Marks[pass.MarkCount - 1].End = static_cast<std::uint32_t>(offset + LowestBit(ends));
-    state.LastEndPending = false;
+  {
+    // Without a branch: whether the last mark's line ends here follows no pattern. With no
+    // mark, the first slot is written, which a mark overwrites.
+    const bool endsHere = state.LastEndPending && ends != 0;
+    std::uint32_t& lastEnd = pass.Marks[pass.MarkCount - (pass.MarkCount != 0)].End;
+    const auto end = static_cast<std::uint32_t>(offset + LowestBit(ends | std::uint64_t{1} << 63));
+    lastEnd = endsHere ? end : lastEnd;
+    state.LastEndPending = state.LastEndPending && !endsHere;
   }
   if (markers != 0) {
     TakeMarkers<CountBits>(pass, state, data, offset, ends, feeds, masks, markers);
