@@ -15,12 +15,44 @@ namespace {
 constexpr std::size_t Room = 4096;
 constexpr std::size_t Words = 16;  // the longest item with its line end kept as two words
 
+// The item's characters and its line end, from text[0] on; gives how many there are.
+std::size_t PutItemLine(const IntegerItem& item, char* text) {
+  const std::string_view shown = IntegerItemText(item);
+  std::memcpy(text, shown.data(), shown.size());
+  text[shown.size()] = '\r';
+  text[shown.size() + 1] = '\n';
+  return shown.size() + 2;
+}
+
+// An item and its line end of up to Words characters as two words, with the words that step
+// its last digit and the digit before it by one: stepped by adding to the byte they stand in.
+// Bytes written one by one and then read back as a whole stall the processor, and the counter
+// runs for every log line.
+struct ItemWords {
+  std::uint64_t Low = 0, High = 0;        // text[0, 16)
+  std::uint64_t LowOne = 0, HighOne = 0;  // one at the last digit's byte
+  std::uint64_t LowTen = 0, HighTen = 0;  // one at the byte before it
+};
+
+void WordsOf(const char* bytes, std::uint64_t& first, std::uint64_t& second) {
+  std::memcpy(&first, bytes, 8);
+  std::memcpy(&second, bytes + 8, 8);
+}
+
+ItemWords ItemWordsOf(const char* text, std::size_t lastDigit) {
+  ItemWords words;
+  WordsOf(text, words.Low, words.High);
+  char one[Words] = {};
+  one[lastDigit] = 1;
+  WordsOf(one, words.LowOne, words.HighOne);
+  one[lastDigit] = 0;
+  one[lastDigit - 1] = 1;
+  WordsOf(one, words.LowTen, words.HighTen);
+  return words;
+}
+
 // The plain output of steps counts from the item on, each item with its line end, as
 // CountLine writes them; the item is stepped past them.
-//
-// An item and its line end of up to 16 characters are kept as two words, whose last digit and
-// the digit before it are stepped by adding to the byte they stand in: bytes written one by one
-// and then read back as a whole stall the processor, and this runs for every log line.
 void AppendCountItemsOneByOne(Console& console, IntegerItem& item, std::int64_t steps) {
   char out[Room + 10 * 32];
   std::size_t used = 0;
@@ -28,28 +60,11 @@ void AppendCountItemsOneByOne(Console& console, IntegerItem& item, std::int64_t 
   char text[32] = {};
   std::size_t length = 0;
   std::size_t lastDigit = 0;
-  std::uint64_t low = 0, high = 0;        // text[0, 16) while length <= Words
-  std::uint64_t lowOne = 0, highOne = 0;  // one at the last digit's byte
-  std::uint64_t lowTen = 0, highTen = 0;  // one at the byte before it
-  const auto wordsOf = [](const char* bytes, std::uint64_t& first, std::uint64_t& second) {
-    std::memcpy(&first, bytes, 8);
-    std::memcpy(&second, bytes + 8, 8);
-  };
+  ItemWords words;  // while length <= Words
   const auto takeItem = [&] {
-    const std::string_view shown = IntegerItemText(item);
-    std::memcpy(text, shown.data(), shown.size());
-    text[shown.size()] = '\r';
-    text[shown.size() + 1] = '\n';
-    length = shown.size() + 2;
-    lastDigit = shown.size() - 2;
-    if (length > Words) return;
-    wordsOf(text, low, high);
-    char one[Words] = {};
-    one[lastDigit] = 1;
-    wordsOf(one, lowOne, highOne);
-    one[lastDigit] = 0;
-    one[lastDigit - 1] = 1;
-    wordsOf(one, lowTen, highTen);
+    length = PutItemLine(item, text);
+    lastDigit = length - 4;
+    if (length <= Words) words = ItemWordsOf(text, lastDigit);
   };
   takeItem();
   while (steps > 0) {
@@ -57,7 +72,9 @@ void AppendCountItemsOneByOne(Console& console, IntegerItem& item, std::int64_t 
     const int first = text[lastDigit] - '0';
     const int run = static_cast<int>(std::min<std::int64_t>(steps, 10 - first));
     if (length <= Words) {
-      std::uint64_t lowItem = low, highItem = high;
+      // Held apart from the words, which the byte stores might otherwise be taken to change.
+      const std::uint64_t lowOne = words.LowOne, highOne = words.HighOne;
+      std::uint64_t lowItem = words.Low, highItem = words.High;
       for (int digit = 0; digit < run; ++digit) {
         std::memcpy(out + used, &lowItem, 8);
         std::memcpy(out + used + 8, &highItem, 8);
@@ -76,14 +93,14 @@ void AppendCountItemsOneByOne(Console& console, IntegerItem& item, std::int64_t 
     item.Value += run;
     if (first + run < 10) {
       text[lastDigit] = static_cast<char>('0' + first + run);
-      low += lowOne * static_cast<std::uint64_t>(run);
-      high += highOne * static_cast<std::uint64_t>(run);
+      words.Low += words.LowOne * static_cast<std::uint64_t>(run);
+      words.High += words.HighOne * static_cast<std::uint64_t>(run);
     } else if (text[lastDigit - 1] >= '0' && text[lastDigit - 1] < '9') {
       // The digit before steps on: the words are stepped as the text is.
       text[lastDigit] = '0';
       ++text[lastDigit - 1];
-      low += lowTen - lowOne * static_cast<std::uint64_t>(first);
-      high += highTen - highOne * static_cast<std::uint64_t>(first);
+      words.Low += words.LowTen - words.LowOne * static_cast<std::uint64_t>(first);
+      words.High += words.HighTen - words.HighOne * static_cast<std::uint64_t>(first);
     } else {
       std::size_t digit = lastDigit;
       while (text[digit] == '9' || digit == lastDigit) text[digit--] = '0';
@@ -92,7 +109,7 @@ void AppendCountItemsOneByOne(Console& console, IntegerItem& item, std::int64_t 
         takeItem();
       } else {
         ++text[digit];
-        if (length <= Words) wordsOf(text, low, high);
+        if (length <= Words) WordsOf(text, words.Low, words.High);
       }
     }
     if (used >= Room || steps == 0) {
@@ -108,8 +125,9 @@ void AppendCountItemsOneByOne(Console& console, IntegerItem& item, std::int64_t 
 }
 
 // The hundred counts from first on (a multiple of 100, from 100 on), whose items with their
-// line ends take length bytes each, into hundred.
-void MakeHundred(CountHundred& hundred, std::int64_t first, std::size_t length) {
+// line ends take length bytes each, into hundred. Once per hundred counts: not inline, so that
+// it leaves the copying step small.
+[[gnu::noinline]] void MakeHundred(CountHundred& hundred, std::int64_t first, std::size_t length) {
   const std::size_t hundreds = length - 6;  // sign place, digits, blank, CR, LF
   if (hundred.Length == length && hundred.First == first - 100 && first / 100 % 10 != 0) {
     // Only the hundreds digit differs from the hundred before.
@@ -122,30 +140,21 @@ void MakeHundred(CountHundred& hundred, std::int64_t first, std::size_t length) 
   IntegerItem base;
   SetIntegerItem(base, first);
   char text[Words] = {};
-  const std::string_view shown = IntegerItemText(base);
-  std::memcpy(text, shown.data(), shown.size());
-  text[shown.size()] = '\r';
-  text[shown.size() + 1] = '\n';
-  char step[Words] = {};
-  step[hundreds + 2] = 1;
-  std::uint64_t low = 0, high = 0, lowOne = 0, highOne = 0;
-  std::memcpy(&low, text, 8);
-  std::memcpy(&high, text + 8, 8);
-  std::memcpy(&lowOne, step, 8);
-  std::memcpy(&highOne, step + 8, 8);
+  PutItemLine(base, text);
+  const ItemWords words = ItemWordsOf(text, hundreds + 2);
   char* out = hundred.Bytes.data();
+  std::uint64_t low = words.Low, high = words.High;
   for (int tens = 0; tens < 10; ++tens) {
     std::uint64_t lowItem = low, highItem = high;
     for (int ones = 0; ones < 10; ++ones) {
       std::memcpy(out, &lowItem, 8);
       std::memcpy(out + 8, &highItem, 8);
       out += length;
-      lowItem += lowOne;
-      highItem += highOne;
+      lowItem += words.LowOne;
+      highItem += words.HighOne;
     }
-    text[hundreds + 1] = static_cast<char>(text[hundreds + 1] + 1);
-    std::memcpy(&low, text, 8);
-    std::memcpy(&high, text + 8, 8);
+    low += words.LowTen;
+    high += words.HighTen;
   }
   hundred.First = first;
   hundred.Length = length;
