@@ -13,8 +13,11 @@
 
 namespace tolrep {
 
-// Plain output is written in pieces of about this size.
-inline constexpr std::size_t ConsolePendingLimit = 64 * 1024;
+// Plain output is written in pieces of about this size. A reader at the other end of a pipe
+// usually takes each piece at once and sleeps again, so every write has the system wake it;
+// pieces of a quarter megabyte (a quarter of the pipe asked for) make that four times rarer
+// than 64 KiB did.
+inline constexpr std::size_t ConsolePendingLimit = 256 * 1024;
 
 struct Console {
   ConsoleMode Mode;

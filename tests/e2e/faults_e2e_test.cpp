@@ -209,7 +209,7 @@ TEST(FaultsEndToEnd, EveryInjectedFaultEndsAsItMustAndTheReportKeepsWhatWasWritt
       {"close:CALLS.USE:1:EIO", "", Kept::Whole},
       // A console that refuses its output does not stop the report.
       {"write:stdout:1+:EIO", "", Kept::Whole},
-      {"write:stdout:3+:EPIPE", "", Kept::Whole},
+      {"write:stdout:2+:EPIPE", "", Kept::Whole},
   };
   ExpectPipedRuns(bench, cases);
 }

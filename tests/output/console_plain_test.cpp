@@ -64,15 +64,16 @@ TEST(ConsolePlainOutput, LargeOutputIsWrittenInPiecesBeforeTheEnd) {
   testing::CapturedConsole console(testing::Redirected);
   Console& con = console.Value;
   const std::string line(70, 'L');
-  for (int i = 0; i < 2000; ++i) {
+  const std::size_t lines = 2 * ConsolePendingLimit / 72 + 100;  // two pieces and a part
+  for (std::size_t i = 0; i < lines; ++i) {
     PrintText(con, line);
     PrintLineEnd(con);
   }
   const std::string early = console.Sent();
-  EXPECT_GE(early.size(), 64u * 1024u);
-  EXPECT_LT(early.size(), 2000u * 72u);
+  EXPECT_GE(early.size(), ConsolePendingLimit);
+  EXPECT_LT(early.size(), lines * 72u);
   DrawConsole(con);
-  EXPECT_EQ(console.Sent().size(), 2000u * 72u);
+  EXPECT_EQ(console.Sent().size(), lines * 72u);
 }
 
 // A console whose output went away keeps taking items; nothing is thrown and nothing is kept.
@@ -104,12 +105,13 @@ TEST(ConsoleBrokenOutput, WriteFailuresMarkTheConsoleBrokenAndAreDropped) {
     PrintLineEnd(con);
     DrawConsole(con);
     EXPECT_TRUE(con.Broken);
-    for (int i = 0; i < 3000; ++i) {
+    // Twice what the console holds before it writes: kept bytes would pass the limit.
+    for (std::size_t i = 0; i < 2 * ConsolePendingLimit / 62 + 100; ++i) {
       PrintText(con, std::string(60, 'x'));
       PrintLineEnd(con);
       RefreshConsole(con);
     }
-    EXPECT_LE(con.Pending.size(), 64u * 1024u + 100u);
+    EXPECT_LE(con.Pending.size(), ConsolePendingLimit + 100u);
     RestoreConsole(con);
     RestoreConsole(con);
     EXPECT_TRUE(con.Pending.empty());
