@@ -2,9 +2,28 @@
 // is compiled once per tree, with that tree's src/ first on the include path and the
 // program's namespace renamed (-Dtolrep=...), so both walks live side by side in one process.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "analysis/byte_scan.cpp"
+
+// TOLREP_WALK_PATH, a path's name as scripts/bench prints it (plain, SSE2, AVX2 or AVX-512),
+// picks the path the walk takes; unset, the widest the processor has.
+static void ChooseWalkPath() {
+  using namespace tolrep;
+  static const bool chosen = [] {
+    const char* const name = std::getenv("TOLREP_WALK_PATH");
+    if (name == nullptr || *name == '\0') return true;
+    for (const ScanPath path : {ScanPath::Plain, ScanPath::Sse2, ScanPath::Avx2, ScanPath::Avx512})
+      if (std::strcmp(name, ScanPathName(path)) == 0 && UseScanPath(path)) return true;
+    std::fprintf(stderr,
+                 "TOLREP_WALK_PATH: plain, SSE2, AVX2 or AVX-512, one this processor has\n");
+    std::exit(2);
+  }();
+  (void)chosen;
+}
 
 // Walks text as the scan's reader does: blocks of the reader's size, the call-search state
 // carried from pass to pass, a line across a block's end passed over. Gives the lines taken
@@ -12,6 +31,7 @@
 // order); otherwise the number of marks.
 std::size_t WALK_NAME(const std::string& text, std::size_t& marks, bool fingerprint) {
   using namespace tolrep;
+  ChooseWalkPath();
   static LinePass pass;
   std::size_t lines = 0;
   bool search = false;
