@@ -322,7 +322,8 @@ TOLREP_AVX512 ChunkMasks FindMasksAvx512(const char* p) {
 
 [[gnu::target("avx512f,avx512bw,avx2,popcnt,bmi,bmi2"), gnu::flatten]] void PassLinesAvx512(
     const char* begin, const char* end, LinePass& pass) {
-  WalkLines<FindMasksAvx512, CountBitsAvx2>(begin, end, pass);
+  // With the masks in mask registers, the walk has the room to look two chunks ahead.
+  WalkLines<FindMasksAvx512, CountBitsAvx2, 2>(begin, end, pass);
 }
 
 #endif  // TOLREP_X86_SCANS

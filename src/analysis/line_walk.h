@@ -221,9 +221,12 @@ template <std::size_t (*CountBits)(std::uint64_t)>
 
 }  // namespace walk
 
-// PassLines with the masks of one processor path.
-template <ChunkMasks (*FindMasks)(const char*), std::size_t (*CountBits)(std::uint64_t)>
+// PassLines with the masks of one processor path, found Ahead chunks (1 or 2) before the
+// chunk's lines are taken.
+template <ChunkMasks (*FindMasks)(const char*), std::size_t (*CountBits)(std::uint64_t),
+          std::size_t Ahead = 1>
 [[gnu::always_inline]] inline void WalkLines(const char* begin, const char* end, LinePass& pass) {
+  static_assert(Ahead == 1 || Ahead == 2);
   using namespace walk;
   pass.Lines = 0;
   pass.Stop = 0;
@@ -232,19 +235,30 @@ template <ChunkMasks (*FindMasks)(const char*), std::size_t (*CountBits)(std::ui
   WalkState state;
   state.SearchBeforeLast = pass.SearchAtStart;
   std::size_t offset = 0;
-  // The masks of the next chunk are found before this chunk's lines are taken, so that a
+  // The masks of the chunks ahead are found before this chunk's lines are taken, so that a
   // branch on this chunk's marker bytes that goes the wrong way does not throw that work away.
+  // Those of a chunk past the last one the loop takes are never used.
   if (size >= ChunkBytes + ChunkReadPast) {
     ChunkMasks masks = FindMasks(begin);
+    ChunkMasks next = Ahead == 2 && size >= 2 * ChunkBytes + ChunkReadPast
+                          ? FindMasks(begin + ChunkBytes)
+                          : ChunkMasks{};
     for (;;) {
       const bool more = size - offset >= 2 * ChunkBytes + ChunkReadPast;
-      const ChunkMasks next = more ? FindMasks(begin + offset + ChunkBytes) : ChunkMasks{};
+      const bool moreAhead = size - offset >= (Ahead + 1) * ChunkBytes + ChunkReadPast;
+      const ChunkMasks after =
+          moreAhead ? FindMasks(begin + offset + Ahead * ChunkBytes) : ChunkMasks{};
       TakeChunk<CountBits>(pass, state, begin + offset, offset, size - offset, masks);
       if (state.Full) return;
       if (state.Stopped) break;
       offset += ChunkBytes;
       if (!more) break;
-      masks = next;
+      if constexpr (Ahead == 2) {
+        masks = next;
+        next = after;
+      } else {
+        masks = after;
+      }
     }
   }
   if (!state.Stopped && offset < size) {
