@@ -51,6 +51,23 @@ ItemWords ItemWordsOf(const char* text, std::size_t lastDigit) {
   return words;
 }
 
+// run items from the one whose text[0, 16) the words low and high hold on, each length bytes
+// after the one before it and one more in its last digit, from out on; gives where the next
+// one goes.
+char* PutLastDigitRun(char* out, std::uint64_t low, std::uint64_t high, const ItemWords& words,
+                      int run, std::size_t length) {
+  // Held apart from the words, which the byte stores might otherwise be taken to change.
+  const std::uint64_t lowOne = words.LowOne, highOne = words.HighOne;
+  for (int digit = 0; digit < run; ++digit) {
+    std::memcpy(out, &low, 8);
+    std::memcpy(out + 8, &high, 8);
+    out += length;
+    low += lowOne;
+    high += highOne;
+  }
+  return out;
+}
+
 // The plain output of steps counts from the item on, each item with its line end, as
 // CountLine writes them; the item is stepped past them.
 void AppendCountItemsOneByOne(Console& console, IntegerItem& item, std::int64_t steps) {
@@ -72,16 +89,8 @@ void AppendCountItemsOneByOne(Console& console, IntegerItem& item, std::int64_t 
     const int first = text[lastDigit] - '0';
     const int run = static_cast<int>(std::min<std::int64_t>(steps, 10 - first));
     if (length <= Words) {
-      // Held apart from the words, which the byte stores might otherwise be taken to change.
-      const std::uint64_t lowOne = words.LowOne, highOne = words.HighOne;
-      std::uint64_t lowItem = words.Low, highItem = words.High;
-      for (int digit = 0; digit < run; ++digit) {
-        std::memcpy(out + used, &lowItem, 8);
-        std::memcpy(out + used + 8, &highItem, 8);
-        used += length;
-        lowItem += lowOne;
-        highItem += highOne;
-      }
+      used = static_cast<std::size_t>(
+          PutLastDigitRun(out + used, words.Low, words.High, words, run, length) - out);
     } else {
       for (int digit = first; digit < first + run; ++digit) {
         std::memcpy(out + used, text, sizeof text);
@@ -145,14 +154,7 @@ void AppendCountItemsOneByOne(Console& console, IntegerItem& item, std::int64_t 
   char* out = hundred.Bytes.data();
   std::uint64_t low = words.Low, high = words.High;
   for (int tens = 0; tens < 10; ++tens) {
-    std::uint64_t lowItem = low, highItem = high;
-    for (int ones = 0; ones < 10; ++ones) {
-      std::memcpy(out, &lowItem, 8);
-      std::memcpy(out + 8, &highItem, 8);
-      out += length;
-      lowItem += words.LowOne;
-      highItem += words.HighOne;
-    }
+    out = PutLastDigitRun(out, low, high, words, 10, length);
     low += words.LowTen;
     high += words.HighTen;
   }
