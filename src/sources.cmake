@@ -13,6 +13,7 @@ set(TOLREP_RUN_SOURCES
 
 set(TOLREP_ANALYSIS_SOURCES
   analysis/byte_scan.cpp
+  analysis/call_walk.cpp
   analysis/field_conversions.cpp
   analysis/find_elapsed.cpp
   analysis/log_reader.cpp

@@ -35,6 +35,16 @@ void AppendCapped(std::string& line, char c) {
   if (line.size() < MaxTextLength) line.push_back(c);
 }
 
+// Adds the block's bytes from KeepFrom on to Kept: the block is about to be read anew.
+void KeepBlockBytes(LogChannel& log) {
+  const std::int64_t blockEnd = log.BlockOffset + static_cast<std::int64_t>(log.Filled);
+  if (log.KeepFrom >= blockEnd) return;
+  const std::int64_t from = log.KeepFrom > log.BlockOffset ? log.KeepFrom : log.BlockOffset;
+  if (log.Kept.empty()) log.KeptFrom = from;
+  log.Kept.append(log.Block.get() + (from - log.BlockOffset),
+                  static_cast<std::size_t>(blockEnd - from));
+}
+
 }  // namespace
 
 bool LogExists(std::string_view name, std::filesystem::path& foundPath) {
@@ -70,6 +80,8 @@ bool FillLogBlock(LogChannel& log) {
   if (log.PhysicalEnd || !log.Block || log.Fd < 0) return false;
   // Once per block: a line or run of NUL bytes may span many blocks.
   StopOnEndSignal();
+  if (log.KeepsBytes) KeepBlockBytes(log);
+  log.BlockOffset += static_cast<std::int64_t>(log.Filled);
   log.Position = 0;
   log.Filled = ReadFileBytes(log.Fd, log.Block.get(), log.BlockSize);
   if (log.Filled == 0) log.PhysicalEnd = true;
@@ -117,6 +129,33 @@ void ReadLogLine(LogChannel& log, std::string& line) {
   }
 }
 
+void KeepLogBytesFrom(LogChannel& log, std::int64_t from) {
+  log.KeepFrom = from;
+  if (log.Kept.empty()) return;
+  if (from >= log.BlockOffset) {
+    log.Kept.clear();
+  } else if (from > log.KeptFrom) {
+    log.Kept.erase(0, static_cast<std::size_t>(from - log.KeptFrom));
+    log.KeptFrom = from;
+  }
+}
+
+void AppendLogBytes(const LogChannel& log, std::int64_t from, std::int64_t to,
+                    std::string& bytes) {
+  if (from >= to) return;
+  if (from < log.BlockOffset) {
+    const std::int64_t keptEnd = to < log.BlockOffset ? to : log.BlockOffset;
+    if (from >= log.KeptFrom && !log.Kept.empty()) {
+      bytes.append(log.Kept, static_cast<std::size_t>(from - log.KeptFrom),
+                   static_cast<std::size_t>(keptEnd - from));
+    }
+    from = keptEnd;
+  }
+  if (from < to) {
+    bytes.append(log.Block.get() + (from - log.BlockOffset), static_cast<std::size_t>(to - from));
+  }
+}
+
 void CloseLog(LogChannel& log) {
   CloseFile(log.Fd);
   log.Block.reset();
@@ -124,6 +163,8 @@ void CloseLog(LogChannel& log) {
   log.Filled = 0;
   log.PhysicalEnd = false;
   log.CtrlZSeen = false;
+  log.BlockOffset = 0;
+  log.Kept.clear();
 }
 
 }  // namespace tolrep

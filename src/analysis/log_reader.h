@@ -1,6 +1,7 @@
 #pragma once
 // The log line reader: CR, CR LF and the LF rules, NUL dropped, Ctrl-Z ends everything.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,6 +28,14 @@ struct LogChannel {
   std::size_t Filled = 0;                // bytes of Block holding file data
   bool PhysicalEnd = false;              // the file has no more bytes beyond Block
   bool CtrlZSeen = false;
+  std::int64_t BlockOffset = 0;          // the file offset of Block[0]
+  // For a reader that needs lines as they stand in the file (LogBytes): with KeepsBytes, the
+  // bytes of a block from the file offset KeepFrom on are added to Kept before the block is
+  // read anew, so Kept holds the bytes from KeptFrom up to BlockOffset.
+  bool KeepsBytes = false;
+  std::int64_t KeepFrom = 0;
+  std::int64_t KeptFrom = 0;
+  std::string Kept;
 };
 
 // True when the typed name denotes at least one ordinary visible file, found in any letter case
@@ -51,6 +60,10 @@ inline bool LogAtEnd(LogChannel& log) {
 // The next line into line (its buffer reused). Call only when LogAtEnd is false. Lines longer
 // than MaxTextLength are cut to it; the rest of such a line is skipped.
 void ReadLogLine(LogChannel& log, std::string& line);
+// Keeps the bytes from the file offset from on (see KeepsBytes), forgetting those before it.
+void KeepLogBytesFrom(LogChannel& log, std::int64_t from);
+// Appends the file's bytes [from, to) to bytes: they must be kept or in the block.
+void AppendLogBytes(const LogChannel& log, std::int64_t from, std::int64_t to, std::string& bytes);
 // Closes the log; does nothing when it is not open.
 void CloseLog(LogChannel& log);
 

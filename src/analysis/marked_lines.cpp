@@ -62,6 +62,7 @@ bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line) {
       if (reader.CountsBeforeRead) ++reader.Uncounted;
       ShowLinesRead(reader);
       KeepHeldLines(reader);
+      reader.RuleLineStart = log.BlockOffset + static_cast<std::int64_t>(log.Position);
       ReadLogLine(log, reader.RuleLine);
       if (!reader.CountsBeforeRead) ++reader.Uncounted;
       FindMarkers(reader.RuleLine, line.Markers);

@@ -34,7 +34,10 @@ void FindMarkers(std::string_view line, LineMarkers& markers) {
         markers.Connection = markers.Connection || MarkerAt(line, at, ConnectionMarker);
         break;
       case NumberMarker[0]:
-        markers.Number = markers.Number || MarkerAt(line, at, NumberMarker);
+        if (MarkerAt(line, at, AnyNumberMarker)) {
+          markers.AnyNumber = true;
+          markers.Number = markers.Number || MarkerAt(line, at, NumberMarker);
+        }
         break;
       default:
         markers.Elapsed = markers.Elapsed || MarkerAt(line, at, ElapsedMarker);

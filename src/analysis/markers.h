@@ -10,6 +10,7 @@ namespace tolrep {
 
 inline constexpr std::string_view ConnectionMarker = "Connected with";
 inline constexpr std::string_view NumberMarker = "#  : 1";
+inline constexpr std::string_view AnyNumberMarker = "#  : ";  // any dialled number
 inline constexpr std::string_view ElapsedMarker = "Elapsed";
 inline constexpr std::string_view ZeroLengthMarker = "00:00:00";
 inline constexpr std::string_view ManualMarker = "Manually";
@@ -23,6 +24,7 @@ struct LineMarkers {
   bool Connection = false;  // "Connected with"
   bool Number = false;      // "#  : 1"
   bool Elapsed = false;     // "Elapsed"
+  bool AnyNumber = false;   // "#  : ", the start of any dialled number
 };
 
 // The three markers in one pass over the line: the same answers as three LineHas calls.

@@ -1,0 +1,142 @@
+#include "analysis/call_walk.h"
+
+#include "analysis/markers.h"
+#include "text/text_rules.h"
+
+namespace tolrep {
+
+namespace {
+
+// The lines the walk keeps in the reader while it reads on.
+constexpr std::size_t ConnectionSlot = 0;  // the last connection line
+constexpr std::size_t NumberSlot = 1;      // the number line of the call searched for
+
+std::string_view ShownName(SystemName name, std::string_view connectionLine) {
+  switch (name) {
+    case SystemName::ConnectionLine:
+      return SystemNamePart(connectionLine);
+    case SystemName::Unknown:
+      return "UNKNOWN";
+    case SystemName::Nothing:
+      break;
+  }
+  return {};
+}
+
+std::string_view CurrentName(const CallWalk& walk) {
+  return ShownName(walk.Name, HeldText(walk.Reader, ConnectionSlot));
+}
+
+// Hands out the next number line that a search read, once the searching call is out.
+bool TakeSkipped(CallWalk& walk, WalkCall& call) {
+  if (walk.NextSkipped == walk.Skipped.size()) {
+    walk.Skipped.clear();
+    walk.NextSkipped = 0;
+    return false;
+  }
+  const SkippedLine& skipped = walk.Skipped[walk.NextSkipped++];
+  call = WalkCall{};
+  call.Status = CallStatus::Skipped;
+  call.LineNumber = skipped.LineNumber;
+  call.NumberLine = skipped.Text;
+  call.System = skipped.System;
+  return true;
+}
+
+// A number line whose number does not begin with 1, outside a search.
+void TakeOtherNumber(CallWalk& walk, WalkCall& call) {
+  call = WalkCall{};
+  call.Status = CallStatus::NotLongDistance;
+  call.LineNumber = LinesReadSoFar(walk.Reader);
+  call.NumberLine = walk.Line.Text;
+  call.System = CurrentName(walk);
+  call.NumberBytes = LineBytes(walk.Reader, walk.Line);
+  call.SearchEnd = call.NumberBytes.End;
+}
+
+// The long-distance call of the number line in the walk's line: its search and its outcome.
+void TakeCall(CallWalk& walk, WalkCall& call) {
+  MarkedLineReader& reader = walk.Reader;
+  HoldLine(reader, NumberSlot, walk.Line.Text);
+  call = WalkCall{};
+  call.LineNumber = LinesReadSoFar(reader);
+  call.NumberBytes = LineBytes(reader, walk.Line);
+  call.NamingLine = walk.Name == SystemName::ConnectionLine ? walk.NamingLine : ByteRange{};
+  if (walk.ListsEveryNumber) walk.SystemText.assign(CurrentName(walk));
+  call.End = FindElapsed(walk, call.SearchEnd);
+  call.NumberLine = HeldText(reader, NumberSlot);
+  walk.LineWaiting = call.End == ElapsedEnd::ConnectionLine;
+  if (call.End == ElapsedEnd::NoLength) {  // no row; the name stays for the next call
+    call.Status = CallStatus::ZeroLength;
+    call.System = CurrentName(walk);
+    return;
+  }
+  // A search that ran into the end of the log gives its row the last call's number.
+  if (call.End != ElapsedEnd::LogEnded) ++walk.CallCount;
+  call.Row = walk.CallCount;
+  call.System = CurrentName(walk);
+  if (call.End == ElapsedEnd::Found) {
+    call.Status = CallStatus::Reported;
+    call.ActualText = walk.ActualText;
+    call.Length = walk.Length;
+  } else {
+    call.Status = CallStatus::NoLength;
+  }
+  walk.Name = SystemName::Unknown;
+}
+
+}  // namespace
+
+ByteRange LineBytes(const MarkedLineReader& reader, const MarkedLine& line) {
+  const LogChannel& log = reader.Log;
+  const std::int64_t end = log.BlockOffset + static_cast<std::int64_t>(log.Position);
+  if (line.Text.data() == reader.RuleLine.data()) return {reader.RuleLineStart, end};
+  return {log.BlockOffset + (line.Text.data() - log.Block.get()), end};
+}
+
+std::string_view SystemNamePart(std::string_view line) {
+  ConnectionParts parts;
+  FindConnectionParts(line, parts);
+  if (parts.Manual) return "Manual Entry";
+  const auto afterWith = static_cast<std::int64_t>(parts.NameLeadIn);
+  const std::string_view trimmed = TrimRight(line);
+  // A line that ends right after "with :" leaves nothing, not a negative length.
+  const std::int64_t length = static_cast<std::int64_t>(trimmed.size()) - afterWith - 6;
+  if (length <= 0) return {};
+  return LeftPart(RightPart(trimmed, static_cast<std::size_t>(length)), 18);
+}
+
+bool ReadCall(CallWalk& walk, WalkCall& call) {
+  if (!walk.Skipped.empty() && TakeSkipped(walk, call)) return true;
+  MarkedLineReader& reader = walk.Reader;
+  if (!walk.Started) {
+    walk.Started = true;
+    walk.More = ReadMarkedLine(reader, walk.Line);
+  } else if (walk.LineWaiting) {
+    // A search cut short by a connection left that line: it is looked at now, so the new
+    // connection's system name is taken.
+    walk.LineWaiting = false;
+  } else if (walk.More) {
+    walk.More = ReadMarkedLine(reader, walk.Line);
+  }
+  while (walk.More) {
+    MarkedLine& line = walk.Line;
+    if (line.Markers.Connection) {
+      walk.Name = SystemName::ConnectionLine;
+      walk.NamingLine = LineBytes(reader, line);
+      HoldLine(reader, ConnectionSlot, line.Text);
+    }
+    if (line.Markers.Number) {
+      TakeCall(walk, call);
+      return true;
+    }
+    if (walk.ListsEveryNumber && line.Markers.AnyNumber) {
+      TakeOtherNumber(walk, call);
+      return true;
+    }
+    walk.More = ReadMarkedLine(reader, line);
+  }
+  return false;
+}
+
+}  // namespace tolrep

@@ -1,0 +1,90 @@
+#pragma once
+// The calls of a log, one at a time, as the scan reads them: every number line with what became
+// of it. The report (ScanLog) and the call listing (calls/) both read the log through this walk,
+// so they read it by the very same rules.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/field_conversions.h"
+#include "analysis/find_elapsed.h"
+#include "analysis/marked_lines.h"
+
+namespace tolrep {
+
+// What became of a number line.
+enum class CallStatus {
+  Reported,         // a row with its length
+  NoLength,         // a row with "*Log Err*": the search met a connection or the log's end
+  ZeroLength,       // a connection of no length: no row
+  NotLongDistance,  // a dialled number that does not begin with 1: no row
+  Skipped,          // a number line read while an earlier call's length was searched: no row
+};
+
+// File offsets of a line with its line end, or of a run of lines; empty when Begin == End.
+struct ByteRange {
+  std::int64_t Begin = 0;
+  std::int64_t End = 0;
+};
+
+// Where the system name of the current connection comes from. The name is worked out only
+// for a call that gets a row: most connection lines are followed by no long-distance call.
+enum class SystemName { Nothing, ConnectionLine, Unknown };
+
+// A number line read while a search ran, kept until the searching call has been handed out.
+struct SkippedLine {
+  std::string Text;
+  std::string System;
+  std::int64_t LineNumber = 0;
+};
+
+// One number line and what became of it. The views stay valid until the next ReadCall.
+struct WalkCall {
+  CallStatus Status = CallStatus::Reported;
+  ElapsedEnd End = ElapsedEnd::Found;  // how the search ended (not for the last two statuses)
+  std::int64_t Row = 0;                // the report's sequence number (the two row statuses)
+  std::int64_t LineNumber = 0;         // of the number line, from 1
+  std::string_view NumberLine;
+  std::string_view System;      // the name the row shows, or the one current at the line
+  std::string_view ActualText;  // Reported: the duration as the log writes it (hh:mm:ss)
+  CallLength Length;            // Reported: its parts and charged minutes
+  ByteRange NamingLine;         // the connection line the system name comes from, if any
+  ByteRange NumberBytes;        // the number line
+  std::int64_t SearchEnd = 0;   // the end of the last line its length search read
+};
+
+struct CallWalk {
+  MarkedLineReader Reader;
+  // Set by the caller: hand out every number line (not-long-distance and skipped ones too).
+  bool ListsEveryNumber = false;
+  SystemName Name = SystemName::Nothing;
+  ByteRange NamingLine{};  // the connection line behind Name
+  std::int64_t CallCount = 0;
+  MarkedLine Line{};
+  bool Started = false;
+  bool LineWaiting = false;  // Line is still to be looked at (a connection that cut a search)
+  bool More = false;
+  std::string ActualText{};
+  CallLength Length{};
+  std::string SystemText{};  // the name a not-long-distance or skipped line is handed out with
+  std::vector<SkippedLine> Skipped{};
+  std::size_t NextSkipped = 0;
+};
+
+// The next number line of the log and what became of it; false at the end of the log.
+bool ReadCall(CallWalk& walk, WalkCall& call);
+
+// Lines read so far, the line last handed out included.
+inline std::int64_t LinesReadSoFar(const MarkedLineReader& reader) {
+  return reader.LineCount + static_cast<std::int64_t>(reader.Uncounted);
+}
+
+// The file offsets of a line the reader just handed out, with its line end.
+ByteRange LineBytes(const MarkedLineReader& reader, const MarkedLine& line);
+
+// The system name a "Connected with" line gives: "Manual Entry" for a manual entry, else the
+// text after "with : " without trailing blanks, cut to 18 characters.
+std::string_view SystemNamePart(std::string_view line);
+
+}  // namespace tolrep
