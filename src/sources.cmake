@@ -21,6 +21,16 @@ set(TOLREP_ANALYSIS_SOURCES
   analysis/markers.cpp
   analysis/scan_log.cpp)
 
+# tolrep-calls: every call of a log as CSV, group sums and slices; it uses analysis/, never run/.
+set(TOLREP_CALLS_SOURCES
+  calls/call_fields.cpp
+  calls/call_groups.cpp
+  calls/call_rows.cpp
+  calls/call_slice.cpp
+  calls/calls_options.cpp
+  calls/calls_output.cpp
+  calls/run_calls.cpp)
+
 set(TOLREP_TEXT_SOURCES
   text/clock_text.cpp
   text/run_end.cpp
@@ -53,6 +63,7 @@ set(TOLREP_PLATFORM_SOURCES_posix
   platform/posix/file_errors.cpp
   platform/posix/files.cpp
   platform/posix/output_pipe.cpp
+  platform/posix/standard_streams.cpp
   platform/posix/terminal.cpp
   platform/posix/terminal_hold.cpp)
 set(TOLREP_PLATFORM_SOURCES_windows
@@ -64,6 +75,7 @@ set(TOLREP_PLATFORM_SOURCES_windows
   platform/windows/files.cpp
   platform/windows/output_pipe.cpp
   platform/windows/handles.cpp
+  platform/windows/standard_streams.cpp
   platform/windows/terminal.cpp
   platform/windows/terminal_hold.cpp
   platform/windows/wide_text.cpp)
@@ -78,7 +90,8 @@ endif()
 
 # Everything but main, which stays outside the library.
 set(TOLREP_LIBRARY_SOURCES
-  ${TOLREP_RUN_SOURCES} ${TOLREP_ANALYSIS_SOURCES} ${TOLREP_TEXT_SOURCES}
+  ${TOLREP_RUN_SOURCES} ${TOLREP_ANALYSIS_SOURCES} ${TOLREP_CALLS_SOURCES} ${TOLREP_TEXT_SOURCES}
   ${TOLREP_OUTPUT_SOURCES} ${TOLREP_PLATFORM_SOURCES})
 list(TRANSFORM TOLREP_LIBRARY_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 set(TOLREP_MAIN_SOURCE ${CMAKE_CURRENT_LIST_DIR}/run/main.cpp)
+set(TOLREP_CALLS_MAIN_SOURCE ${CMAKE_CURRENT_LIST_DIR}/calls/main.cpp)
