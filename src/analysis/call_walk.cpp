@@ -1,5 +1,6 @@
 #include "analysis/call_walk.h"
 
+#include "analysis/call_search.h"
 #include "analysis/markers.h"
 #include "text/text_rules.h"
 
@@ -126,7 +127,7 @@ bool ReadCall(CallWalk& walk, WalkCall& call) {
       walk.NamingLine = LineBytes(reader, line);
       HoldLine(reader, ConnectionSlot, line.Text);
     }
-    if (line.Markers.Number) {
+    if (StartsCallSearch(line.Markers)) {
       TakeCall(walk, call);
       return true;
     }

@@ -56,7 +56,8 @@ struct WalkCall {
 
 struct CallWalk {
   MarkedLineReader Reader;
-  // Set by the caller: hand out every number line (not-long-distance and skipped ones too).
+  // Set by the caller: hand out every number line (not-long-distance and skipped ones too);
+  // the reader must list them (ListsAnyNumber).
   bool ListsEveryNumber = false;
   SystemName Name = SystemName::Nothing;
   ByteRange NamingLine{};  // the connection line behind Name

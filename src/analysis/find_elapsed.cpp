@@ -1,5 +1,6 @@
 #include "analysis/find_elapsed.h"
 
+#include "analysis/call_search.h"
 #include "analysis/call_walk.h"
 #include "analysis/markers.h"
 #include "text/text_rules.h"
@@ -41,7 +42,7 @@ ElapsedEnd ReadToSearchEnd(CallWalk& walk, std::int64_t& searchEnd) {
     if (walk.ListsEveryNumber && (line.Markers.Number || line.Markers.AnyNumber)) {
       KeepSkippedLine(walk);
     }
-    if (line.Markers.Elapsed) {
+    if (EndsCallSearch(line.Markers)) {
       searchEnd = LineBytes(reader, line).End;
       return ElapsedEnd::Found;
     }

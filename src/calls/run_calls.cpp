@@ -78,7 +78,8 @@ void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output
   CallWalk walk{.Reader{.Log = log,
                         .Progress = console,
                         .LineCount = lineCount,
-                        .ElapsedInSearchOnly = true},
+                        .ElapsedInSearchOnly = true,
+                        .ListsAnyNumber = true},
                 .ListsEveryNumber = true};
   CallGroups groups;
   if (options.By == CallGroup::All) groups["all"];

@@ -10,7 +10,7 @@
 namespace tolrep::testing {
 
 MarkedReading ReadMarkedLines(const std::string& path, std::size_t blockSize,
-                              bool elapsedInSearchOnly) {
+                              bool elapsedInSearchOnly, bool listsAnyNumber) {
   LogChannel log;
   log.BlockSize = blockSize;
   OpenLog(log, path);
@@ -22,12 +22,13 @@ MarkedReading ReadMarkedLines(const std::string& path, std::size_t blockSize,
   MarkedLineReader reader{.Log = log,
                           .Progress = console,
                           .LineCount = seen.LinesCounted,
-                          .ElapsedInSearchOnly = elapsedInSearchOnly};
+                          .ElapsedInSearchOnly = elapsedInSearchOnly,
+                          .ListsAnyNumber = listsAnyNumber};
   MarkedLine line;
   while (ReadMarkedLine(reader, line)) {
     const auto read = static_cast<std::size_t>(seen.LinesCounted) + reader.Uncounted;
     seen.Lines.push_back({read - 1, std::string(line.Text), line.Markers.Connection,
-                          line.Markers.Number, line.Markers.Elapsed});
+                          line.Markers.Number, line.Markers.Elapsed, line.Markers.AnyNumber});
   }
   reading.UncountedAtEnd = reader.Uncounted;
   CloseLog(log);
