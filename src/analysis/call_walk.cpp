@@ -24,8 +24,18 @@ std::string_view ShownName(SystemName name, std::string_view connectionLine) {
   return {};
 }
 
+}  // namespace
+
 std::string_view CurrentName(const CallWalk& walk) {
   return ShownName(walk.Name, HeldText(walk.Reader, ConnectionSlot));
+}
+
+namespace {
+
+void SetName(const CallWalk& walk, WalkCall& call) {
+  call.NameFrom = walk.Name;
+  call.NameText =
+      walk.Name == SystemName::ConnectionLine ? HeldText(walk.Reader, ConnectionSlot) : "";
 }
 
 // Hands out the next number line that a search read, once the searching call is out.
@@ -40,7 +50,8 @@ bool TakeSkipped(CallWalk& walk, WalkCall& call) {
   call.Status = CallStatus::Skipped;
   call.LineNumber = skipped.LineNumber;
   call.NumberLine = skipped.Text;
-  call.System = skipped.System;
+  call.NameFrom = SystemName::Nothing;  // the name itself, kept in NameText
+  call.NameText = skipped.System;
   return true;
 }
 
@@ -50,7 +61,7 @@ void TakeOtherNumber(CallWalk& walk, WalkCall& call) {
   call.Status = CallStatus::NotLongDistance;
   call.LineNumber = LinesReadSoFar(walk.Reader);
   call.NumberLine = walk.Line.Text;
-  call.System = CurrentName(walk);
+  SetName(walk, call);
   call.NumberBytes = LineBytes(walk.Reader, walk.Line);
   call.SearchEnd = call.NumberBytes.End;
 }
@@ -59,23 +70,24 @@ void TakeOtherNumber(CallWalk& walk, WalkCall& call) {
 void TakeCall(CallWalk& walk, WalkCall& call) {
   MarkedLineReader& reader = walk.Reader;
   HoldLine(reader, NumberSlot, walk.Line.Text);
-  call = WalkCall{};
+  // Every field is set here, once: this runs for every call of the report.
   call.LineNumber = LinesReadSoFar(reader);
   call.NumberBytes = LineBytes(reader, walk.Line);
   call.NamingLine = walk.Name == SystemName::ConnectionLine ? walk.NamingLine : ByteRange{};
-  if (walk.ListsEveryNumber) walk.SystemText.assign(CurrentName(walk));
   call.End = FindElapsed(walk, call.SearchEnd);
   call.NumberLine = HeldText(reader, NumberSlot);
   walk.LineWaiting = call.End == ElapsedEnd::ConnectionLine;
+  SetName(walk, call);
+  call.ActualText = {};
+  call.Length = {};
   if (call.End == ElapsedEnd::NoLength) {  // no row; the name stays for the next call
     call.Status = CallStatus::ZeroLength;
-    call.System = CurrentName(walk);
+    call.Row = 0;
     return;
   }
   // A search that ran into the end of the log gives its row the last call's number.
   if (call.End != ElapsedEnd::LogEnded) ++walk.CallCount;
   call.Row = walk.CallCount;
-  call.System = CurrentName(walk);
   if (call.End == ElapsedEnd::Found) {
     call.Status = CallStatus::Reported;
     call.ActualText = walk.ActualText;
@@ -88,11 +100,9 @@ void TakeCall(CallWalk& walk, WalkCall& call) {
 
 }  // namespace
 
-ByteRange LineBytes(const MarkedLineReader& reader, const MarkedLine& line) {
-  const LogChannel& log = reader.Log;
-  const std::int64_t end = log.BlockOffset + static_cast<std::int64_t>(log.Position);
-  if (line.Text.data() == reader.RuleLine.data()) return {reader.RuleLineStart, end};
-  return {log.BlockOffset + (line.Text.data() - log.Block.get()), end};
+std::string_view SystemOf(const WalkCall& call) {
+  if (call.NameFrom == SystemName::Nothing) return call.NameText;
+  return ShownName(call.NameFrom, call.NameText);
 }
 
 std::string_view SystemNamePart(std::string_view line) {

@@ -46,7 +46,9 @@ struct WalkCall {
   std::int64_t Row = 0;                // the report's sequence number (the two row statuses)
   std::int64_t LineNumber = 0;         // of the number line, from 1
   std::string_view NumberLine;
-  std::string_view System;      // the name the row shows, or the one current at the line
+  // The name the row shows, or the one current at the line: see SystemOf.
+  SystemName NameFrom = SystemName::Nothing;
+  std::string_view NameText;    // the connection line, or for a skipped line the name itself
   std::string_view ActualText;  // Reported: the duration as the log writes it (hh:mm:ss)
   CallLength Length;            // Reported: its parts and charged minutes
   ByteRange NamingLine;         // the connection line the system name comes from, if any
@@ -68,7 +70,6 @@ struct CallWalk {
   bool More = false;
   std::string ActualText{};
   CallLength Length{};
-  std::string SystemText{};  // the name a not-long-distance or skipped line is handed out with
   std::vector<SkippedLine> Skipped{};
   std::size_t NextSkipped = 0;
 };
@@ -76,13 +77,25 @@ struct CallWalk {
 // The next number line of the log and what became of it; false at the end of the log.
 bool ReadCall(CallWalk& walk, WalkCall& call);
 
+// The system name current in the walk, as a row would show it.
+std::string_view CurrentName(const CallWalk& walk);
+
+// The system name of a call as its row shows it (the name current at its line, for one
+// without a row).
+std::string_view SystemOf(const WalkCall& call);
+
 // Lines read so far, the line last handed out included.
 inline std::int64_t LinesReadSoFar(const MarkedLineReader& reader) {
   return reader.LineCount + static_cast<std::int64_t>(reader.Uncounted);
 }
 
 // The file offsets of a line the reader just handed out, with its line end.
-ByteRange LineBytes(const MarkedLineReader& reader, const MarkedLine& line);
+inline ByteRange LineBytes(const MarkedLineReader& reader, const MarkedLine& line) {
+  const LogChannel& log = reader.Log;
+  const std::int64_t end = log.BlockOffset + static_cast<std::int64_t>(log.Position);
+  if (line.Text.data() == reader.RuleLine.data()) return {reader.RuleLineStart, end};
+  return {log.BlockOffset + (line.Text.data() - log.Block.get()), end};
+}
 
 // The system name a "Connected with" line gives: "Manual Entry" for a manual entry, else the
 // text after "with : " without trailing blanks, cut to 18 characters.

@@ -20,9 +20,10 @@ bool IsZeroLength(std::string_view line) {
 
 // A number line that the search reads as an ordinary line.
 void KeepSkippedLine(CallWalk& walk) {
+  // No connection line comes within a search: the name is that of the searching call.
   SkippedLine& skipped = walk.Skipped.emplace_back();
   skipped.Text.assign(walk.Line.Text);
-  skipped.System.assign(walk.SystemText);
+  skipped.System.assign(CurrentName(walk));
   skipped.LineNumber = LinesReadSoFar(walk.Reader);
 }
 

@@ -50,7 +50,7 @@ void TakeRow(MarkedLineReader& reader, ReportChannel& report, const WalkCall& ca
   const std::size_t colon = FindText(numberLine, ": 1");
   const std::string numberShown =
       FormatNumber(RightPart(numberLine, numberLine.size() - colon - 1));
-  WriteReportRow(report, call.Row, FormatDate(LeftPart(numberLine, 8)), call.System,
+  WriteReportRow(report, call.Row, FormatDate(LeftPart(numberLine, 8)), SystemOf(call),
                  numberShown, FormatTime(MidPart(numberLine, 11, 8)), chargedText, actualText);
 }
 

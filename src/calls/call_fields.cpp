@@ -55,12 +55,12 @@ std::string IsoDateOf(std::string_view numberLine) {
   return iso;
 }
 
-std::string IsoTimeOf(std::string_view numberLine) {
+std::string_view IsoTimeOf(std::string_view numberLine) {
   if (numberLine.size() < 18) return {};
   const std::string_view time = numberLine.substr(10, 8);
   if (!IsThreePairs(time, ':')) return {};
   if (TwoDigits(time, 0) > 23 || TwoDigits(time, 3) > 59 || TwoDigits(time, 6) > 59) return {};
-  return std::string(time);
+  return time;
 }
 
 std::string_view DialledNumberOf(std::string_view numberLine, CallStatus status) {
@@ -131,6 +131,16 @@ std::string LogTextOf(std::string_view text, bool formulaSafe) {
 }
 
 void AppendLogTextField(std::string& out, std::string_view text, bool formulaSafe) {
+  // Most fields are plain ASCII that needs neither quotes nor an apostrophe.
+  bool plain = !(formulaSafe && LooksLikeFormula(text));
+  for (const char c : text) {
+    if (!plain) break;
+    plain = static_cast<unsigned char>(c) < 0x80 && c != ',' && c != '"' && c != '\r' && c != '\n';
+  }
+  if (plain) {
+    out.append(text);
+    return;
+  }
   AppendCsvField(out, LogTextOf(text, formulaSafe));
 }
 

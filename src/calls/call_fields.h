@@ -13,7 +13,7 @@ namespace tolrep {
 // empty when those characters are not a date.
 std::string IsoDateOf(std::string_view numberLine);
 // HH:MM:SS from characters 11-18 of a line, or empty when they are not a time of day.
-std::string IsoTimeOf(std::string_view numberLine);
+std::string_view IsoTimeOf(std::string_view numberLine);
 // The number as dialled: what follows the line's number marker ("#  : 1" for a long-distance
 // call, else the first "#  : "), without trailing blanks.
 std::string_view DialledNumberOf(std::string_view numberLine, CallStatus status);

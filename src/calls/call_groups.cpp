@@ -6,7 +6,9 @@ namespace tolrep {
 
 namespace {
 
-void AddSums(GroupSums& sums, const WalkCall& call) {
+}  // namespace
+
+void AddCallSums(GroupSums& sums, const WalkCall& call) {
   switch (call.Status) {
     case CallStatus::Reported:
       ++sums.Calls;
@@ -28,13 +30,15 @@ void AddSums(GroupSums& sums, const WalkCall& call) {
   }
 }
 
+namespace {
+
 // The group's key as its column shows it, before CSV quoting.
 std::string GroupKey(CallGroup by, const WalkCall& call, const std::string& isoDate) {
   switch (by) {
     case CallGroup::Month:
       return isoDate.substr(0, 7);
     case CallGroup::System:
-      return LogTextOf(call.System, true);
+      return LogTextOf(SystemOf(call), true);
     case CallGroup::Number:
       return LogTextOf(DialledNumberOf(call.NumberLine, call.Status), true);
     case CallGroup::All:
@@ -48,12 +52,7 @@ std::string GroupKey(CallGroup by, const WalkCall& call, const std::string& isoD
 
 void AddToGroup(CallGroups& groups, CallGroup by, const WalkCall& call,
                 const std::string& isoDate) {
-  if (by == CallGroup::All) {
-    // One group: no key to make for every call.
-    AddSums(groups["all"], call);
-    return;
-  }
-  AddSums(groups[GroupKey(by, call, isoDate)], call);
+  AddCallSums(groups[GroupKey(by, call, isoDate)], call);
 }
 
 void AppendGroupRows(std::string& out, const CallGroups& groups) {

@@ -23,6 +23,8 @@ struct GroupSums {
 // Group key (as the group column writes it, UTF-8) to its sums, sorted by key.
 using CallGroups = std::map<std::string, GroupSums>;
 
+// Adds a call to the sums.
+void AddCallSums(GroupSums& sums, const WalkCall& call);
 // Adds a call whose date is isoDate to its group.
 void AddToGroup(CallGroups& groups, CallGroup by, const WalkCall& call,
                 const std::string& isoDate);

@@ -17,7 +17,7 @@ void AppendCallRow(std::string& out, const WalkCall& call, const std::string& is
   out.push_back(',');
   out.append(isoDate).push_back(',');
   out.append(IsoTimeOf(call.NumberLine)).push_back(',');
-  AppendLogTextField(out, call.System, true);
+  AppendLogTextField(out, SystemOf(call), true);
   out.push_back(',');
   AppendLogTextField(out, DialledNumberOf(call.NumberLine, call.Status), true);
   out.push_back(',');

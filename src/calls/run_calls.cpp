@@ -61,7 +61,6 @@ bool OpenCallsLog(LogChannel& log, const std::string& name, std::string& message
 }
 
 bool InRange(const CallsOptions& options, const std::string& isoDate) {
-  if (options.From.empty() && options.To.empty()) return true;
   if (isoDate.empty()) return false;
   return (options.From.empty() || options.From <= isoDate) &&
          (options.To.empty() || isoDate <= options.To);
@@ -82,17 +81,23 @@ void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output
                         .ListsAnyNumber = true},
                 .ListsEveryNumber = true};
   CallGroups groups;
-  if (options.By == CallGroup::All) groups["all"];
+  // One group for all: its sums are at hand without a key.
+  GroupSums* const all = options.By == CallGroup::All ? &groups["all"] : nullptr;
   SliceWriter slice;
-  if (options.By == CallGroup::None && !options.Slice) AppendCallsHeader(output.Pending);
+  const bool rows = options.By == CallGroup::None && !options.Slice;
+  if (rows) AppendCallsHeader(output.Pending);
+  const bool ranged = !options.From.empty() || !options.To.empty();
+  const bool needsDate = ranged || rows || options.By == CallGroup::Month;
   WalkCall call;
   std::string isoDate;
   while (ReadCall(walk, call)) {
-    isoDate = IsoDateOf(call.NumberLine);
-    if (InRange(options, isoDate)) {
+    if (needsDate) isoDate = IsoDateOf(call.NumberLine);
+    if (!ranged || InRange(options, isoDate)) {
       if (options.Slice) {
         AppendSliceOfCall(output.Pending, slice, log, call);
-      } else if (options.By != CallGroup::None) {
+      } else if (all != nullptr) {
+        AddCallSums(*all, call);
+      } else if (!rows) {
         AddToGroup(groups, options.By, call, isoDate);
       } else {
         AppendCallRow(output.Pending, call, isoDate);
