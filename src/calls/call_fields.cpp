@@ -1,6 +1,8 @@
 #include "calls/call_fields.h"
 
+#include <array>
 #include <charconv>
+#include <cstring>
 
 #include "analysis/markers.h"
 #include "output/cp437.h"
@@ -38,21 +40,25 @@ bool LooksLikeFormula(std::string_view text) {
 
 }  // namespace
 
-std::string IsoDateOf(std::string_view numberLine) {
-  if (!IsThreePairs(numberLine, '-')) return {};
+std::size_t IsoDateInto(std::string_view numberLine, char* date) {
+  if (!IsThreePairs(numberLine, '-')) return 0;
   const int yy = TwoDigits(numberLine, 0);
   const int month = TwoDigits(numberLine, 3);
   const int day = TwoDigits(numberLine, 6);
   const int year = yy >= 80 ? 1900 + yy : 2000 + yy;
   constexpr int MonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1 || day > MonthDays[month - 1]) return {};
+  if (month < 1 || month > 12 || day < 1 || day > MonthDays[month - 1]) return 0;
   const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-  if (month == 2 && day == 29 && !leap) return {};
-  std::string iso(year >= 2000 ? "20" : "19");
-  iso.append(numberLine.substr(0, 2)).push_back('-');
-  iso.append(numberLine.substr(3, 2)).push_back('-');
-  iso.append(numberLine.substr(6, 2));
-  return iso;
+  if (month == 2 && day == 29 && !leap) return 0;
+  date[0] = yy >= 80 ? '1' : '2';
+  date[1] = yy >= 80 ? '9' : '0';
+  std::memcpy(date + 2, numberLine.data(), 8);
+  return 10;
+}
+
+std::string IsoDateOf(std::string_view numberLine) {
+  char date[10];
+  return std::string(date, IsoDateInto(numberLine, date));
 }
 
 std::string_view IsoTimeOf(std::string_view numberLine) {
@@ -64,11 +70,17 @@ std::string_view IsoTimeOf(std::string_view numberLine) {
 }
 
 std::string_view DialledNumberOf(std::string_view numberLine, CallStatus status) {
-  const bool longDistance =
-      status != CallStatus::NotLongDistance && LineHas(numberLine, NumberMarker);
-  const std::size_t at = FindText(numberLine, longDistance ? NumberMarker : AnyNumberMarker);
-  if (at == 0) return {};
-  return TrimRight(numberLine.substr(at - 1 + AnyNumberMarker.size()));
+  std::size_t at = numberLine.find(AnyNumberMarker);
+  if (at == std::string_view::npos) return {};
+  std::size_t after = at + AnyNumberMarker.size();
+  // A long-distance call's number is the one after its first "#  : 1", which may come after
+  // another lead-in.
+  if (status != CallStatus::NotLongDistance &&
+      (after >= numberLine.size() || numberLine[after] != NumberMarker.back())) {
+    at = numberLine.find(NumberMarker);
+    if (at != std::string_view::npos) after = at + AnyNumberMarker.size();
+  }
+  return TrimRight(numberLine.substr(after));
 }
 
 std::int64_t ChargedMinutesOf(const CallLength& length) {
@@ -130,12 +142,25 @@ std::string LogTextOf(std::string_view text, bool formulaSafe) {
   return utf8;
 }
 
+namespace {
+
+// The bytes that make a field more than a copy of its text: a byte of 80h and above becomes
+// its UTF-8 glyph, and these four need quotes.
+constexpr std::array<bool, 256> NeedsCareTable() {
+  std::array<bool, 256> table{};
+  for (std::size_t byte = 0x80; byte < 256; ++byte) table[byte] = true;
+  for (const char c : {',', '"', '\r', '\n'}) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}
+constexpr std::array<bool, 256> NeedsCare = NeedsCareTable();
+
+}  // namespace
+
 void AppendLogTextField(std::string& out, std::string_view text, bool formulaSafe) {
   // Most fields are plain ASCII that needs neither quotes nor an apostrophe.
   bool plain = !(formulaSafe && LooksLikeFormula(text));
-  for (const char c : text) {
-    if (!plain) break;
-    plain = static_cast<unsigned char>(c) < 0x80 && c != ',' && c != '"' && c != '\r' && c != '\n';
+  for (std::size_t i = 0; plain && i < text.size(); ++i) {
+    plain = !NeedsCare[static_cast<unsigned char>(text[i])];
   }
   if (plain) {
     out.append(text);

@@ -12,6 +12,8 @@ namespace tolrep {
 // YYYY-MM-DD from the yy-mm-dd at the start of a line (80-99 are 19xx, 00-79 are 20xx), or
 // empty when those characters are not a date.
 std::string IsoDateOf(std::string_view numberLine);
+// The same into date (10 characters); returns its length, 10 or 0.
+std::size_t IsoDateInto(std::string_view numberLine, char* date);
 // HH:MM:SS from characters 11-18 of a line, or empty when they are not a time of day.
 std::string_view IsoTimeOf(std::string_view numberLine);
 // The number as dialled: what follows the line's number marker ("#  : 1" for a long-distance

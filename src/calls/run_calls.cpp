@@ -90,8 +90,9 @@ void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output
   const bool needsDate = ranged || rows || options.By == CallGroup::Month;
   WalkCall call;
   std::string isoDate;
+  char date[10];
   while (ReadCall(walk, call)) {
-    if (needsDate) isoDate = IsoDateOf(call.NumberLine);
+    if (needsDate) isoDate.assign(date, IsoDateInto(call.NumberLine, date));
     if (!ranged || InRange(options, isoDate)) {
       if (options.Slice) {
         AppendSliceOfCall(output.Pending, slice, log, call);
