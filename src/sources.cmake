@@ -29,6 +29,7 @@ set(TOLREP_CALLS_SOURCES
   calls/call_slice.cpp
   calls/calls_options.cpp
   calls/calls_output.cpp
+  calls/list_calls.cpp
   calls/run_calls.cpp)
 
 set(TOLREP_TEXT_SOURCES

@@ -7,15 +7,10 @@
 #include <new>
 #include <system_error>
 
-#include "analysis/call_walk.h"
 #include "analysis/log_reader.h"
-#include "calls/call_fields.h"
-#include "calls/call_groups.h"
-#include "calls/call_rows.h"
-#include "calls/call_slice.h"
 #include "calls/calls_options.h"
+#include "calls/list_calls.h"
 #include "calls/calls_output.h"
-#include "output/console.h"
 #include "platform/files.h"
 #include "platform/standard_streams.h"
 #include "text/run_end.h"
@@ -58,57 +53,6 @@ bool OpenCallsLog(LogChannel& log, const std::string& name, std::string& message
   std::fclose(probe);
   OpenLog(log, path);
   return true;
-}
-
-bool InRange(const CallsOptions& options, const std::string& isoDate) {
-  if (isoDate.empty()) return false;
-  return (options.From.empty() || options.From <= isoDate) &&
-         (options.To.empty() || isoDate <= options.To);
-}
-
-// Reads the whole log and writes what the options ask for into output.
-void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output) {
-  // The reader counts the lines on a console that writes nowhere: the count gives line numbers.
-  Console console{};
-  console.Broken = true;
-  console.Fd = -1;
-  std::int64_t lineCount = 0;
-  log.KeepsBytes = options.Slice;
-  CallWalk walk{.Reader{.Log = log,
-                        .Progress = console,
-                        .LineCount = lineCount,
-                        .ElapsedInSearchOnly = true,
-                        .ListsAnyNumber = true},
-                .ListsEveryNumber = true};
-  CallGroups groups;
-  // One group for all: its sums are at hand without a key.
-  GroupSums* const all = options.By == CallGroup::All ? &groups["all"] : nullptr;
-  SliceWriter slice;
-  const bool rows = options.By == CallGroup::None && !options.Slice;
-  if (rows) AppendCallsHeader(output.Pending);
-  const bool ranged = !options.From.empty() || !options.To.empty();
-  const bool needsDate = ranged || rows || options.By == CallGroup::Month;
-  WalkCall call;
-  std::string isoDate;
-  char date[10];
-  while (ReadCall(walk, call)) {
-    if (needsDate) isoDate.assign(date, IsoDateInto(call.NumberLine, date));
-    if (!ranged || InRange(options, isoDate)) {
-      if (options.Slice) {
-        AppendSliceOfCall(output.Pending, slice, log, call);
-      } else if (all != nullptr) {
-        AddCallSums(*all, call);
-      } else if (!rows) {
-        AddToGroup(groups, options.By, call, isoDate);
-      } else {
-        AppendCallRow(output.Pending, call, isoDate);
-      }
-    }
-    if (options.Slice) KeepLogBytesFrom(log, FirstByteStillNeeded(walk));
-    WriteCallsOutputIfDue(output);
-    if (output.Error != 0) return;
-  }
-  if (options.By != CallGroup::None) AppendGroupRows(output.Pending, groups);
 }
 
 int ListCallsOfLog(const CallsOptions& options) {
