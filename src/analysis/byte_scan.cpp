@@ -4,6 +4,8 @@
 // the program assumes nothing of the processor. The path is picked once, when first asked.
 #include "analysis/byte_scan.h"
 
+#include <utility>
+
 #include "analysis/scan_entries.h"
 #include "analysis/scan_set_plain.h"
 
@@ -130,6 +132,19 @@ const char* ScanPathName(ScanPath path) {
       return "AVX-512";
   }
   return "?";
+}
+
+bool ScanPathNamed(std::string_view name, ScanPath& path) {
+  constexpr std::pair<std::string_view, ScanPath> names[] = {{"plain", ScanPath::Plain},
+                                                             {"sse2", ScanPath::Sse2},
+                                                             {"avx2", ScanPath::Avx2},
+                                                             {"avx512", ScanPath::Avx512}};
+  for (const auto& [text, named] : names) {
+    if (name != text) continue;
+    path = named;
+    return true;
+  }
+  return false;
 }
 
 const char* FindLineByte(const char* p, const char* end) {

@@ -15,6 +15,7 @@
 #include "run/open_files.h"
 #include "run/out_of_memory.h"
 #include "run/run_timing.h"
+#include "run/scan_path_choice.h"
 #include "text/clock_text.h"
 #include "text/run_end.h"
 #include "text/text_rules.h"
@@ -84,6 +85,7 @@ void FormCommandTail(const std::vector<std::string>& arguments, RunValues& run) 
 
 int RunProgram(const std::vector<std::string>& arguments) {
   OpenStandardDescriptors();
+  ChooseScanPathFromEnvironment();
   IgnoreBreakKeys();
   TerminalFacts facts;
   Console console;
