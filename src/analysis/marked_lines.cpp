@@ -9,6 +9,11 @@ namespace tolrep {
 
 namespace {
 
+bool& Pruning() {
+  static bool on = true;
+  return on;
+}
+
 // Copies the held lines that stand in the block or the rule line: both are about to change.
 void KeepHeldLines(MarkedLineReader& reader) {
   for (HeldLine& held : reader.Held) {
@@ -49,6 +54,14 @@ bool TakePassMark(MarkedLineReader& reader, MarkedLine& line) {
 
 }  // namespace
 
+void PruneCallSearches(bool on) {
+  Pruning() = on;
+}
+
+bool CallSearchesPruned() {
+  return Pruning();
+}
+
 bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line) {
   LogChannel& log = reader.Log;
   for (;;) {
@@ -75,7 +88,7 @@ bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line) {
       return true;
     }
     const char* const block = log.Block.get();
-    reader.Pass.ElapsedInSearchOnly = reader.ElapsedInSearchOnly;
+    reader.Pass.ElapsedInSearchOnly = reader.ElapsedInSearchOnly && Pruning();
     reader.Pass.SearchAtStart = reader.SearchMayRun;
     reader.Pass.ListsAnyNumber = reader.ListsAnyNumber;
     PassLines(block + log.Position, block + log.Filled, reader.Pass);

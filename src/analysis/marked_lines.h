@@ -61,6 +61,12 @@ struct MarkedLine {
   LineMarkers Markers;
 };
 
+// For the tests: whether readers with ElapsedInSearchOnly leave out what a call search does not
+// look at; on unless switched off. Off, every reader hands out every marked line, and the scan
+// gives the same report and console bytes.
+void PruneCallSearches(bool on);
+bool CallSearchesPruned();
+
 // ReadMarkedLine where the open pass has no line at hand.
 bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line);
 
