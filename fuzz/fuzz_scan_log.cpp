@@ -24,6 +24,7 @@
 #include "analysis/log_reader.h"
 #include "analysis/scan_log.h"
 #include "output/console.h"
+#include "output/progress_display.h"
 #include "output/report_channel.h"
 #include "support/marked_reading.h"
 #include "support/memory_file.h"
@@ -123,13 +124,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LogChannel log;
     log.BlockSize = blockSize;
     ReportChannel report;
-    std::int64_t lineCount = 0;
+    LineCounter counter;
     const int reportFile = MemoryFile();
     bool overflow = false;
     try {
       OpenLog(log, PathOfDescriptor(logFile));
       OpenReport(report, dup(reportFile));
-      ScanLog(console, log, report, lineCount);
+      ScanLog(console, log, report, counter);
       CloseReport(report);
     } catch (const RunFailure& failure) {
       if (failure.Message != "Overflow") Fault(failure.Message.c_str());
@@ -146,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         written.find("Minutes charged by Phone Co.: ") != std::string::npos;
     if (!overflow) {
       if (!totals) Fault("the report does not end with its totals");
-      if (lineCount != static_cast<std::int64_t>(expected.size()))
+      if (counter.LineCount != static_cast<std::int64_t>(expected.size()))
         Fault("not every line was counted once");
     }
   }

@@ -23,7 +23,7 @@ bool AnyMarker(const LineMarkers& markers) {
 
 // Counts the rest of the open pass's lines and moves the log to where the pass stopped.
 void ClosePass(MarkedLineReader& reader) {
-  reader.Uncounted += reader.Pass.Lines - reader.PassLinesRead;
+  reader.LinesRead += static_cast<std::int64_t>(reader.Pass.Lines - reader.PassLinesRead);
   reader.Log.Position = reader.PassStart + reader.Pass.Stop;
   reader.SearchMayRun = reader.Pass.SearchAtStop;
   reader.PassOpen = false;
@@ -59,11 +59,11 @@ bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line) {
     }
     if (tookNothing) {
       // The line the pass stopped at, read by the rules (which may read the next block).
-      if (reader.CountsBeforeRead) ++reader.Uncounted;
+      if (reader.CountsBeforeRead) ++reader.LinesRead;
       ShowLinesRead(reader);
       KeepHeldLines(reader);
       ReadLogLine(log, reader.RuleLine);
-      if (!reader.CountsBeforeRead) ++reader.Uncounted;
+      if (!reader.CountsBeforeRead) ++reader.LinesRead;
       FindMarkers(reader.RuleLine, line.Markers);
       reader.SearchMayRun = SearchMayRunAfter(line.Markers, reader.SearchMayRun, false);
       if (!AnyMarker(line.Markers)) continue;
@@ -82,10 +82,8 @@ bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line) {
 }
 
 void ShowLinesRead(MarkedLineReader& reader) {
-  if (reader.Uncounted == 0) return;
-  CountLines(reader.Progress, reader.Display, reader.LineCount,
-             static_cast<std::int64_t>(reader.Uncounted));
-  reader.Uncounted = 0;
+  if (reader.Counter == nullptr) return;
+  CountLines(*reader.Progress, *reader.Counter, reader.LinesRead - reader.Counter->LineCount);
 }
 
 bool MarkedLogAtBlockEnd(MarkedLineReader& reader) {
