@@ -236,8 +236,8 @@ void CountLines(Console& console, LineCounter& counter, std::int64_t count) {
     // last one of them overwrites, since a count that only grows has an item that only grows:
     // only the plain bytes, the item and the refresh count change. The last count before that
     // refresh is written in full, by CountLine.
-    const bool afterACount =
-        counter.LineCount >= 0 && NextItemReady(counter) && ConsoleColumn(console) == 1;
+    const bool afterACount = count > 1 && counter.LineCount >= 0 && NextItemReady(counter) &&
+                             ConsoleColumn(console) == 1;
     const std::int64_t bulk =
         afterACount ? std::min<std::int64_t>(count - 1, RefreshesBeforeDraw(console)) : 0;
     if (bulk > 0) {
