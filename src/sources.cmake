@@ -75,6 +75,10 @@ if(NOT TOLREP_PLATFORM_SOURCES_${TOLREP_PLATFORM})
   message(FATAL_ERROR "No platform folder src/platform/${TOLREP_PLATFORM}")
 endif()
 
+# The vector scan paths on emulated instructions (SIMDe), which the tests and the fuzz target
+# add to the library so that every path runs on any processor (TOLREP_SCAN_EMULATION).
+set(TOLREP_EMULATION_SOURCES ${CMAKE_CURRENT_LIST_DIR}/analysis/emulated_scans.cpp)
+
 # Everything but main, which stays outside the library.
 set(TOLREP_LIBRARY_SOURCES
   ${TOLREP_RUN_SOURCES} ${TOLREP_ANALYSIS_SOURCES} ${TOLREP_TEXT_SOURCES}

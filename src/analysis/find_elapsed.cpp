@@ -1,5 +1,6 @@
 #include "analysis/find_elapsed.h"
 
+#include "analysis/call_search.h"
 #include "analysis/markers.h"
 #include "text/text_rules.h"
 
@@ -20,8 +21,8 @@ bool IsZeroLength(std::string_view line) {
 ElapsedEnd ReadToSearchEnd(MarkedLineReader& reader, MarkedLine& line) {
   for (;;) {
     if (!ReadMarkedLine(reader, line)) return ElapsedEnd::LogEnded;
-    if (line.Markers.Connection) return ElapsedEnd::ConnectionLine;
-    if (line.Markers.Elapsed) return ElapsedEnd::Found;
+    if (!EndsCallSearch(line.Markers)) continue;
+    return line.Markers.Connection ? ElapsedEnd::ConnectionLine : ElapsedEnd::Found;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "analysis/marked_lines.h"
 
 #include "analysis/byte_scan.h"
+#include "analysis/call_search.h"
 #include "output/progress_display.h"
 #include "text/text_rules.h"
 
@@ -17,8 +18,12 @@ void KeepHeldLines(MarkedLineReader& reader) {
   }
 }
 
-bool AnyMarker(const LineMarkers& markers) {
-  return markers.Connection || markers.Number || markers.Elapsed;
+// The markers of a line the line rules read or cut, as the pass gives them: FindMarkers, with
+// the number lead-in only where it is listed. True when the line is handed out.
+bool TakeMarkersOf(const MarkedLineReader& reader, std::string_view text, LineMarkers& markers) {
+  FindMarkers(text, markers);
+  markers.AnyNumber = markers.AnyNumber && reader.ListsAnyNumber;
+  return markers.Connection || markers.Number || markers.Elapsed || markers.AnyNumber;
 }
 
 // Counts the rest of the open pass's lines and moves the log to where the pass stopped.
@@ -36,8 +41,7 @@ bool TakePassMark(MarkedLineReader& reader, MarkedLine& line) {
     if (line.Text.size() <= MaxTextLength) return true;
     // The line rules keep only the first MaxTextLength characters of a line.
     line.Text = line.Text.substr(0, MaxTextLength);
-    FindMarkers(line.Text, line.Markers);
-    if (AnyMarker(line.Markers)) return true;
+    if (TakeMarkersOf(reader, line.Text, line.Markers)) return true;
   }
   ClosePass(reader);
   return false;
@@ -64,15 +68,16 @@ bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line) {
       KeepHeldLines(reader);
       ReadLogLine(log, reader.RuleLine);
       if (!reader.CountsBeforeRead) ++reader.LinesRead;
-      FindMarkers(reader.RuleLine, line.Markers);
+      const bool marked = TakeMarkersOf(reader, reader.RuleLine, line.Markers);
       reader.SearchMayRun = SearchMayRunAfter(line.Markers, reader.SearchMayRun, false);
-      if (!AnyMarker(line.Markers)) continue;
+      if (!marked) continue;
       line.Text = reader.RuleLine;
       return true;
     }
     const char* const block = log.Block.get();
     reader.Pass.ElapsedInSearchOnly = reader.ElapsedInSearchOnly;
     reader.Pass.SearchAtStart = reader.SearchMayRun;
+    reader.Pass.ListsAnyNumber = reader.ListsAnyNumber;
     PassLines(block + log.Position, block + log.Filled, reader.Pass);
     reader.PassStart = log.Position;
     reader.NextMark = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/call_search.h"
 #include "analysis/line_pass.h"
 #include "analysis/log_reader.h"
 #include "analysis/markers.h"
@@ -38,11 +39,14 @@ struct MarkedLineReader {
   std::size_t NextMark = 0;   // the pass's next mark to hand out
   std::size_t PassLinesRead = 0;
   bool PassOpen = false;
-  // For a reader of call searches (see SearchMayRunAfter): where no search runs, a line whose
+  // For a reader of call searches (analysis/call_search.h): where no search runs, a line whose
   // only marker is the elapsed one may be left out, and the elapsed marker missing, and so may
   // a connection line that the next connection line outdates.
   bool ElapsedInSearchOnly = false;
   bool SearchMayRun = false;  // a search may run at the next line to read
+  // Also hand out every line with the number lead-in (AnyNumberMarker), in and out of call
+  // searches, AnyNumber among its markers; when false, AnyNumber is never set.
+  bool ListsAnyNumber = false;
   // Set while a call search reads: a line the line rules read is counted before its read, as
   // the search counts, not after it, as the scan counts elsewhere; a read that fails inside
   // the line leaves it counted in a search only.

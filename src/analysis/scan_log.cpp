@@ -1,5 +1,6 @@
 #include "analysis/scan_log.h"
 
+#include "analysis/call_search.h"
 #include "analysis/field_conversions.h"
 #include "analysis/find_elapsed.h"
 #include "analysis/marked_lines.h"
@@ -118,7 +119,7 @@ void ScanLog(Console& console, LogChannel& log, ReportChannel& report, LineCount
       name = SystemName::ConnectionLine;
       HoldLine(reader, ConnectionSlot, line.Text);
     }
-    if (!line.Markers.Number) {
+    if (!StartsCallSearch(line.Markers)) {
       more = ReadMarkedLine(reader, line);
       continue;
     }

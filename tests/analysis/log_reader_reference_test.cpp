@@ -19,7 +19,7 @@ namespace tolrep {
 namespace {
 
 using testing::AsTheCallSearchLooks;
-using testing::AvailableScanPaths;
+using testing::TestedScanPaths;
 using testing::LinesByTheRules;
 using testing::MarkedLinesOf;
 using testing::MarkedLinesSeen;
@@ -66,7 +66,7 @@ TEST(ReadLogLine, RandomLogsGiveTheLinesOfTheByteByByteRules) {
     const std::string bytes = RandomLog(random);
     WriteWholeFile(dir / "LOG", bytes);
     const std::vector<std::string> expected = LinesByTheRules(bytes);
-    for (const ScanPath path : AvailableScanPaths()) {
+    for (const ScanPath path : TestedScanPaths()) {
       const ScanPathChoice choice(path);
       for (const std::size_t blockSize :
            {std::size_t{1}, std::size_t{7}, std::size_t{16}, std::size_t{63}, std::size_t{64},
@@ -94,6 +94,7 @@ std::string RandomMarkedLog(std::mt19937& random) {
       "Elapsed",
       "Connected wit",
       "#  : ",
+      "#  : 2",
       "Elapse",
       "Connected withElapsed#  : 1",
       "C",
@@ -128,15 +129,17 @@ TEST(ReadMarkedLine, RandomLogsGiveTheMarkedLinesOfTheRulesOnEveryPath) {
   for (int i = 0; i < 150; ++i) {
     const std::string bytes = RandomMarkedLog(random);
     WriteWholeFile(dir / "LOG", bytes);
-    const MarkedLinesSeen expected = MarkedLinesOf(LinesByTheRules(bytes));
-    for (const ScanPath path : AvailableScanPaths()) {
+    // Every other log with the number lead-in listed too.
+    const bool anyNumber = i % 2 == 1;
+    const MarkedLinesSeen expected = MarkedLinesOf(LinesByTheRules(bytes), anyNumber);
+    for (const ScanPath path : TestedScanPaths()) {
       const ScanPathChoice choice(path);
       for (const std::size_t blockSize : {std::size_t{1}, std::size_t{7}, std::size_t{64},
                                           std::size_t{100}, std::size_t{4096}, LogBlockSize}) {
         if (blockSize < 64 && bytes.size() > 20000) continue;  // a read for every few bytes
-        SCOPED_TRACE(::testing::Message()
-                     << "log " << i << ", " << ScanPathName(path) << ", block " << blockSize);
-        ASSERT_EQ(ReadAllMarkedLines(dir / "LOG", blockSize), expected);
+        SCOPED_TRACE(::testing::Message() << "log " << i << ", " << ScanPathName(path)
+                                          << ", block " << blockSize << ", lead-in " << anyNumber);
+        ASSERT_EQ(ReadAllMarkedLines(dir / "LOG", blockSize, false, anyNumber), expected);
       }
     }
   }
@@ -153,7 +156,7 @@ TEST(ReadMarkedLine, MoreMarkedLinesThanAPassListsAndAMarkerPastTheTextLimit) {
   WriteWholeFile(dir / "LOG", bytes);
   const MarkedLinesSeen expected = MarkedLinesOf(LinesByTheRules(bytes));
   ASSERT_EQ(expected.Lines.size(), 2002u);
-  for (const ScanPath path : AvailableScanPaths()) {
+  for (const ScanPath path : TestedScanPaths()) {
     const ScanPathChoice choice(path);
     for (const std::size_t blockSize : {std::size_t{4096}, LogBlockSize, std::size_t{1} << 20}) {
       SCOPED_TRACE(::testing::Message() << ScanPathName(path) << ", block " << blockSize);
@@ -194,7 +197,7 @@ TEST(ReadMarkedLine, ACallSearchSeesTheLinesOfTheRulesOnEveryPath) {
   for (std::size_t i = 0; i < logs.size(); ++i) {
     WriteWholeFile(dir / "LOG", logs[i]);
     const MarkedLinesSeen expected = AsTheCallSearchLooks(MarkedLinesOf(LinesByTheRules(logs[i])));
-    for (const ScanPath path : AvailableScanPaths()) {
+    for (const ScanPath path : TestedScanPaths()) {
       const ScanPathChoice choice(path);
       for (const std::size_t blockSize :
            {std::size_t{7}, std::size_t{100}, std::size_t{4096}, LogBlockSize}) {

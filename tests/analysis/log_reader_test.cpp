@@ -65,7 +65,7 @@ TEST(ReadLogLine, SplitsLinesByTheByteTableAtEveryBlockBoundary) {
   const TempDir dir;
   for (const LineCase& row : cases) {
     WriteWholeFile(dir / "LOG", row.Bytes);
-    for (const ScanPath path : testing::AvailableScanPaths()) {
+    for (const ScanPath path : testing::TestedScanPaths()) {
       const testing::ScanPathChoice choice(path);
       for (const std::size_t blockSize : {std::size_t{1}, std::size_t{2}, std::size_t{3},
                                           std::size_t{5}, std::size_t{17}, LogBlockSize}) {

@@ -11,7 +11,7 @@
 namespace tolrep::testing {
 
 MarkedReading ReadMarkedLines(const std::string& path, std::size_t blockSize,
-                              bool elapsedInSearchOnly) {
+                              bool elapsedInSearchOnly, bool listsAnyNumber) {
   LogChannel log;
   log.BlockSize = blockSize;
   OpenLog(log, path);
@@ -24,12 +24,13 @@ MarkedReading ReadMarkedLines(const std::string& path, std::size_t blockSize,
   MarkedLineReader reader{.Log = log,
                           .Progress = &console,
                           .Counter = &counter,
-                          .ElapsedInSearchOnly = elapsedInSearchOnly};
+                          .ElapsedInSearchOnly = elapsedInSearchOnly,
+                          .ListsAnyNumber = listsAnyNumber};
   MarkedLine line;
   while (ReadMarkedLine(reader, line)) {
     const auto read = static_cast<std::size_t>(reader.LinesRead);
     seen.Lines.push_back({read - 1, std::string(line.Text), line.Markers.Connection,
-                          line.Markers.Number, line.Markers.Elapsed});
+                          line.Markers.Number, line.Markers.Elapsed, line.Markers.AnyNumber});
   }
   seen.LinesCounted = counter.LineCount;
   reading.UncountedAtEnd = static_cast<std::size_t>(reader.LinesRead - counter.LineCount);

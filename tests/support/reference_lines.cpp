@@ -34,12 +34,17 @@ std::vector<std::string> LinesByTheRules(const std::string& bytes) {
   return lines;
 }
 
-MarkedLinesSeen MarkedLinesOf(const std::vector<std::string>& lines) {
+MarkedLinesSeen MarkedLinesOf(const std::vector<std::string>& lines, bool anyNumber) {
   MarkedLinesSeen seen;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const MarkedLineSeen line{i, lines[i], LineHas(lines[i], ConnectionMarker),
-                              LineHas(lines[i], NumberMarker), LineHas(lines[i], ElapsedMarker)};
-    if (line.Connection || line.Number || line.Elapsed) seen.Lines.push_back(line);
+    const MarkedLineSeen line{i,
+                              lines[i],
+                              LineHas(lines[i], ConnectionMarker),
+                              LineHas(lines[i], NumberMarker),
+                              LineHas(lines[i], ElapsedMarker),
+                              anyNumber && LineHas(lines[i], AnyNumberMarker)};
+    if (line.Connection || line.Number || line.Elapsed || line.AnyNumber)
+      seen.Lines.push_back(line);
     seen.Console += " " + std::to_string(i + 1) + " \r\n";
   }
   seen.LinesCounted = static_cast<std::int64_t>(lines.size());

@@ -18,7 +18,7 @@ std::vector<std::string> LinesByTheRules(const std::string& bytes);
 struct MarkedLineSeen {
   std::size_t Index = 0;
   std::string Text;
-  bool Connection = false, Number = false, Elapsed = false;
+  bool Connection = false, Number = false, Elapsed = false, AnyNumber = false;
   bool operator==(const MarkedLineSeen&) const = default;
 };
 
@@ -29,8 +29,9 @@ struct MarkedLinesSeen {
   bool operator==(const MarkedLinesSeen&) const = default;
 };
 
-// What the lines give: those holding a marker (by plain substring tests) and the counter of all.
-MarkedLinesSeen MarkedLinesOf(const std::vector<std::string>& lines);
+// What the lines give: those holding a marker (by plain substring tests; the number lead-in
+// only with anyNumber) and the counter of all.
+MarkedLinesSeen MarkedLinesOf(const std::vector<std::string>& lines, bool anyNumber = false);
 // The marked lines as a call search looks at them: outside a search (before a line with the
 // number marker, after one with the connection or elapsed marker) only lines with the
 // connection or number marker, their elapsed marker cleared, and of a connection line without
