@@ -18,6 +18,20 @@ void KeepHeldLines(MarkedLineReader& reader) {
   }
 }
 
+// Room for the longest line in the rule line and the held lines' copies, taken once with the
+// count caught up first, as before anything that can fail: from then on neither keeping the
+// held lines nor a rule read inside the block takes memory, and neither can fail.
+void ReserveRuleLines(MarkedLineReader& reader) {
+  if (reader.RuleLine.capacity() >= MaxTextLength) return;
+  ShowLinesRead(reader);
+  reader.RuleLine.reserve(MaxTextLength);
+  for (HeldLine& held : reader.Held) {
+    const bool copied = held.Text.data() == held.Copy.data();
+    held.Copy.reserve(MaxTextLength);
+    if (copied) held.Text = held.Copy;
+  }
+}
+
 // The markers of a line the line rules read or cut, as the pass gives them: FindMarkers, with
 // the number lead-in only where it is listed. True when the line is handed out.
 bool TakeMarkersOf(const MarkedLineReader& reader, std::string_view text, LineMarkers& markers) {
@@ -62,11 +76,16 @@ bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line) {
       return false;
     }
     if (tookNothing) {
-      // The line the pass stopped at, read by the rules (which may read the next block).
+      // The line the pass stopped at, read by the rules. The count catches up first only
+      // where the read needs the next block, which may fail: the lines of a run of such lines
+      // inside one block are counted in one step.
       if (reader.CountsBeforeRead) ++reader.LinesRead;
-      ShowLinesRead(reader);
+      ReserveRuleLines(reader);
       KeepHeldLines(reader);
-      ReadLogLine(log, reader.RuleLine);
+      if (!ReadLogLineInBlock(log, reader.RuleLine)) {
+        ShowLinesRead(reader);
+        ReadLogLine(log, reader.RuleLine);
+      }
       if (!reader.CountsBeforeRead) ++reader.LinesRead;
       const bool marked = TakeMarkersOf(reader, reader.RuleLine, line.Markers);
       reader.SearchMayRun = SearchMayRunAfter(line.Markers, reader.SearchMayRun, false);
