@@ -8,7 +8,7 @@
 
 namespace tolrep {
 
-// Bytes per read (the choice is explained in bench/NOTES.md).
+// Bytes per read of the file, unless a channel asks for others (BlockSize).
 inline constexpr std::size_t LogBlockSize = 64 * 1024;
 
 // Ctrl-Z, the DOS end-of-file mark: nothing behind the first one is read.
