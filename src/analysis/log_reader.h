@@ -8,7 +8,7 @@
 
 namespace tolrep {
 
-// Bytes per read (the choice is explained in bench/NOTES.md).
+// Bytes per read of the file, unless a channel asks for others (BlockSize).
 inline constexpr std::size_t LogBlockSize = 64 * 1024;
 
 // Ctrl-Z, the DOS end-of-file mark: nothing behind the first one is read.
@@ -51,6 +51,11 @@ inline bool LogAtEnd(LogChannel& log) {
 // The next line into line (its buffer reused). Call only when LogAtEnd is false. Lines longer
 // than MaxTextLength are cut to it; the rest of such a line is skipped.
 void ReadLogLine(LogChannel& log, std::string& line);
+// ReadLogLine where the line ends inside the block at hand (at a line end whose next byte is
+// in the block too, or at a Ctrl-Z), so that the file is not read and no end signal looked
+// at: true, with the line read. False where the line needs the next block; the position is
+// then as it was, and line holds nothing of use.
+bool ReadLogLineInBlock(LogChannel& log, std::string& line);
 // Closes the log; does nothing when it is not open.
 void CloseLog(LogChannel& log);
 

@@ -23,6 +23,20 @@ void KeepHeldLines(MarkedLineReader& reader) {
   }
 }
 
+// Room for the longest line in the rule line and the held lines' copies, taken once with the
+// count caught up first, as before anything that can fail: from then on neither keeping the
+// held lines nor a rule read inside the block takes memory, and neither can fail.
+void ReserveRuleLines(MarkedLineReader& reader) {
+  if (reader.RuleLine.capacity() >= MaxTextLength) return;
+  ShowLinesRead(reader);
+  reader.RuleLine.reserve(MaxTextLength);
+  for (HeldLine& held : reader.Held) {
+    const bool copied = held.Text.data() == held.Copy.data();
+    held.Copy.reserve(MaxTextLength);
+    if (copied) held.Text = held.Copy;
+  }
+}
+
 // The markers of a line the line rules read or cut, as the pass gives them: FindMarkers, with
 // the number lead-in only where it is listed. True when the line is handed out.
 bool TakeMarkersOf(const MarkedLineReader& reader, std::string_view text, LineMarkers& markers) {
@@ -33,7 +47,7 @@ bool TakeMarkersOf(const MarkedLineReader& reader, std::string_view text, LineMa
 
 // Counts the rest of the open pass's lines and moves the log to where the pass stopped.
 void ClosePass(MarkedLineReader& reader) {
-  reader.Uncounted += reader.Pass.Lines - reader.PassLinesRead;
+  reader.LinesRead += static_cast<std::int64_t>(reader.Pass.Lines - reader.PassLinesRead);
   reader.Log.Position = reader.PassStart + reader.Pass.Stop;
   reader.SearchMayRun = reader.Pass.SearchAtStop;
   reader.PassOpen = false;
@@ -75,12 +89,17 @@ bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line) {
       return false;
     }
     if (tookNothing) {
-      // The line the pass stopped at, read by the rules (which may read the next block).
-      if (reader.CountsBeforeRead) ++reader.Uncounted;
-      ShowLinesRead(reader);
+      // The line the pass stopped at, read by the rules. The count catches up first only
+      // where the read needs the next block, which may fail: the lines of a run of such lines
+      // inside one block are counted in one step.
+      if (reader.CountsBeforeRead) ++reader.LinesRead;
+      ReserveRuleLines(reader);
       KeepHeldLines(reader);
-      ReadLogLine(log, reader.RuleLine);
-      if (!reader.CountsBeforeRead) ++reader.Uncounted;
+      if (!ReadLogLineInBlock(log, reader.RuleLine)) {
+        ShowLinesRead(reader);
+        ReadLogLine(log, reader.RuleLine);
+      }
+      if (!reader.CountsBeforeRead) ++reader.LinesRead;
       const bool marked = TakeMarkersOf(reader, reader.RuleLine, line.Markers);
       reader.SearchMayRun = SearchMayRunAfter(line.Markers, reader.SearchMayRun, false);
       if (!marked) continue;
@@ -100,10 +119,8 @@ bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line) {
 }
 
 void ShowLinesRead(MarkedLineReader& reader) {
-  if (reader.Uncounted == 0) return;
-  CountLines(reader.Progress, reader.Display, reader.LineCount,
-             static_cast<std::int64_t>(reader.Uncounted));
-  reader.Uncounted = 0;
+  if (reader.Counter == nullptr) return;
+  CountLines(*reader.Progress, *reader.Counter, reader.LinesRead - reader.Counter->LineCount);
 }
 
 bool MarkedLogAtBlockEnd(MarkedLineReader& reader) {

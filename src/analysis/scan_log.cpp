@@ -85,7 +85,7 @@ void TakeCall(MarkedLineReader& reader, ReportChannel& report, ElapsedEnd end,
     totals.TotalHours += length.Hours;
   } else {
     ++totals.ErrorCount;
-    ShowLogError(reader.Progress);
+    ShowLogError(*reader.Progress);
   }
   const std::string_view numberLine = HeldText(reader, NumberSlot);
   const std::size_t colon = FindText(numberLine, ": 1");
@@ -103,13 +103,13 @@ std::string SystemNameOf(std::string_view line) {
   return std::string(SystemNamePart(line));
 }
 
-void ScanLog(Console& console, LogChannel& log, ReportChannel& report, std::int64_t& lineCount) {
+void ScanLog(Console& console, LogChannel& log, ReportChannel& report, LineCounter& counter) {
   WriteReportHead(report, DateText(ReadClock()));
 
   ScanTotals totals;
   SystemName name = SystemName::Nothing;
   MarkedLineReader reader{
-      .Log = log, .Progress = console, .LineCount = lineCount, .ElapsedInSearchOnly = true};
+      .Log = log, .Progress = &console, .Counter = &counter, .ElapsedInSearchOnly = true};
   MarkedLine line;
   std::string actualText;
   CallLength length;

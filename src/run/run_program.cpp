@@ -44,7 +44,7 @@ void RunSequence(const std::vector<std::string>& arguments, RunValues& run, Cons
   OpenFiles(run, console, log, report);
   // On a terminal the reading notice is seen before the first read, however long that takes.
   if (console.Mode.Smart) DrawConsole(console);
-  ScanLog(console, log, report, run.LineCount);
+  ScanLog(console, log, report, run.Counter);
   run.EndTime = TimeText(ReadClock());
   ComputeRunSeconds(run);
   // The report reaches the disk before the closing line claims success.

@@ -5,6 +5,7 @@
 #include "analysis/log_reader.h"
 #include "analysis/scan_log.h"
 #include "output/console.h"
+#include "output/progress_display.h"
 #include "output/report_channel.h"
 #include "support/memory_file.h"
 #include "text/run_end.h"
@@ -43,10 +44,11 @@ ScannedLog ScanLogAt(const std::string& path, std::size_t blockSize) {
   ReportChannel report;
   const int reportFile = MemoryFile();
   ScannedLog scanned;
+  LineCounter counter;
   try {
     OpenLog(log, path);
     OpenReport(report, dup(reportFile));
-    ScanLog(console, log, report, scanned.LineCount);
+    ScanLog(console, log, report, counter);
   } catch (const RunFailure& failure) {
     scanned.Failure = failure.Message;
   }
@@ -57,6 +59,7 @@ ScannedLog ScanLogAt(const std::string& path, std::size_t blockSize) {
   }
   CloseLog(log);
   DrawConsole(console);
+  scanned.LineCount = counter.LineCount;
   scanned.Report = WithoutDate(ReadBackFile(reportFile));
   scanned.Console = ReadBackFile(console.Fd);
   close(reportFile);
