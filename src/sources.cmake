@@ -9,7 +9,8 @@ set(TOLREP_RUN_SOURCES
   run/open_files.cpp
   run/out_of_memory.cpp
   run/run_program.cpp
-  run/run_timing.cpp)
+  run/run_timing.cpp
+  run/scan_path_choice.cpp)
 
 set(TOLREP_ANALYSIS_SOURCES
   analysis/byte_scan.cpp

@@ -4,10 +4,7 @@
 // the program assumes nothing of the processor. The path is picked once, when first asked.
 #include "analysis/byte_scan.h"
 
-// The generic scans hand vectors between functions that are all inlined into an entry compiled
-// for the vector's instruction set: the warning that such a call would change the ABI concerns
-// calls that are never made.
-#pragma GCC diagnostic ignored "-Wpsabi"
+#include <utility>
 
 #include "analysis/scan_entries.h"
 #include "analysis/scan_set_plain.h"
@@ -72,17 +69,17 @@ TOLREP_SCAN_ENTRIES(Avx512, native_sets::Avx512,
 #endif
 
 #if TOLREP_X86_SCANS || TOLREP_SCAN_EMULATION
-#define TOLREP_DISPATCH(Name, ...)                       \
-  switch (Chosen().Path) {                               \
-    case ScanPath::Avx512:                               \
-      return TOLREP_ENTRY(Name, Avx512, __VA_ARGS__);    \
-    case ScanPath::Avx2:                                 \
-      return TOLREP_ENTRY(Name, Avx2, __VA_ARGS__);      \
-    case ScanPath::Sse2:                                 \
-      return TOLREP_ENTRY(Name, Sse2, __VA_ARGS__);      \
-    case ScanPath::Plain:                                \
-      break;                                             \
-  }                                                      \
+#define TOLREP_DISPATCH(Name, ...)                    \
+  switch (Chosen().Path) {                            \
+    case ScanPath::Avx512:                            \
+      return TOLREP_ENTRY(Name, Avx512, __VA_ARGS__); \
+    case ScanPath::Avx2:                              \
+      return TOLREP_ENTRY(Name, Avx2, __VA_ARGS__);   \
+    case ScanPath::Sse2:                              \
+      return TOLREP_ENTRY(Name, Sse2, __VA_ARGS__);   \
+    case ScanPath::Plain:                             \
+      break;                                          \
+  }                                                   \
   return Name##Plain(__VA_ARGS__)
 #else
 #define TOLREP_DISPATCH(Name, ...) return Name##Plain(__VA_ARGS__)
@@ -135,6 +132,19 @@ const char* ScanPathName(ScanPath path) {
       return "AVX-512";
   }
   return "?";
+}
+
+bool ScanPathNamed(std::string_view name, ScanPath& path) {
+  constexpr std::pair<std::string_view, ScanPath> names[] = {{"plain", ScanPath::Plain},
+                                                             {"sse2", ScanPath::Sse2},
+                                                             {"avx2", ScanPath::Avx2},
+                                                             {"avx512", ScanPath::Avx512}};
+  for (const auto& [text, named] : names) {
+    if (name != text) continue;
+    path = named;
+    return true;
+  }
+  return false;
 }
 
 const char* FindLineByte(const char* p, const char* end) {

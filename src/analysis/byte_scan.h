@@ -5,6 +5,7 @@
 // is used unless another one is chosen. Every path gives the same results.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "analysis/line_pass.h"
 
@@ -26,6 +27,9 @@ bool UseEmulatedScanPath(ScanPath path);
 bool CurrentScanPathEmulated();
 // The path's name for people: "plain", "SSE2", "AVX2" or "AVX-512".
 const char* ScanPathName(ScanPath path);
+// The path a name chosen by hand stands for: "plain", "sse2", "avx2" or "avx512"; false for
+// any other name.
+bool ScanPathNamed(std::string_view name, ScanPath& path);
 
 // The first byte in [p, end) that is CR, LF, NUL or Ctrl-Z, or end.
 const char* FindLineByte(const char* p, const char* end);

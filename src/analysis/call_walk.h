@@ -85,9 +85,7 @@ std::string_view CurrentName(const CallWalk& walk);
 std::string_view SystemOf(const WalkCall& call);
 
 // Lines read so far, the line last handed out included.
-inline std::int64_t LinesReadSoFar(const MarkedLineReader& reader) {
-  return reader.LineCount + static_cast<std::int64_t>(reader.Uncounted);
-}
+inline std::int64_t LinesReadSoFar(const MarkedLineReader& reader) { return reader.LinesRead; }
 
 // The file offsets of a line the reader just handed out, with its line end.
 inline ByteRange LineBytes(const MarkedLineReader& reader, const MarkedLine& line) {

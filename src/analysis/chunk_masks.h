@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "analysis/byte_pair.h"
 #include "analysis/log_reader.h"
 #include "analysis/markers.h"
 #include "text/text_rules.h"
@@ -29,59 +30,60 @@ struct ChunkMasks {
   std::uint64_t LineEnds = 0;      // a CR
   std::uint64_t LineFeedEnds = 0;  // a CR with an LF right after it
   std::uint64_t LowBytes = 0;      // 1Ah or below: CR, LF, NUL and Ctrl-Z among them
-  // A marker's first byte with its last byte in place, by kind; zero for kinds not looked for.
-  std::uint64_t Candidates[MarkerKinds] = {};
+  // The first byte of a marker looked for, with the marker's last byte in place (the first
+  // byte tells which marker it may be).
+  std::uint64_t MarkerStarts = 0;
 };
 
 namespace masks {
 
-template <std::size_t Kind>
-constexpr std::size_t SpanOf = LineMarkerTexts[Kind].size() - 1;
+template <std::size_t N>
+struct PairList {
+  BytePair Pairs[N];
+};
 
-template <class Set>
-[[gnu::always_inline]] inline auto LineBytesOf(Set set, auto bytes) {
-  return Either(set, Either(set, Equal(set, bytes, '\r'), Equal(set, bytes, '\n')),
-                Either(set, Equal(set, bytes, '\0'), Equal(set, bytes, EndOfFileMark)));
+// The first and last bytes of the markers in Looked.
+template <MarkerSet Looked>
+inline constexpr auto MarkerPairs = [] {
+  PairList<static_cast<std::size_t>(__builtin_popcount(Looked))> list{};
+  std::size_t at = 0;
+  for (std::size_t kind = 0; kind < MarkerKinds; ++kind) {
+    const std::string_view marker = LineMarkerTexts[kind];
+    if ((Looked >> kind & 1) != 0)
+      list.Pairs[at++] = {marker.front(), marker.size() - 1, marker.back()};
+  }
+  return list;
+}();
+
+template <std::size_t N>
+constexpr bool WithinReadPast(const BytePair (&pairs)[N]) {
+  for (const BytePair& pair : pairs)
+    if (pair.Span >= ChunkReadPast) return false;
+  return true;
 }
 
-// The bits of test over the 64 bytes from p on, built Width bytes at a time.
-template <class Set, class Test>
-[[gnu::always_inline]] inline std::uint64_t Bits64(Set set, const char* p, Test test) {
-  std::uint64_t bits = 0;
-  for (std::size_t part = 0; part < ChunkBytes / Set::Width; ++part)
-    bits |= Bits(set, test(Load(set, p + part * Set::Width))) << (part * Set::Width);
-  return bits;
+inline constexpr BytePair CrLf[] = {{'\r', 1, '\n'}};
+
+template <class Set>
+[[gnu::always_inline]] inline std::uint64_t LineByteBits(Set set, const char* p) {
+  return AnyOfBits(set, p, '\r', '\n', '\0', EndOfFileMark);
 }
 
 }  // namespace masks
 
 // The ChunkMasks of the 64 bytes from p on, reading up to ChunkReadPast bytes past them; the
-// marker candidates of the kinds in Looked, whose first bytes must differ.
+// marker starts of the kinds in Looked.
 template <MarkerSet Looked, class Set>
 [[gnu::always_inline]] inline ChunkMasks FindChunkMasks(Set set, const char* p) {
+  static_assert(masks::WithinReadPast(masks::MarkerPairs<Looked>.Pairs));
   ChunkMasks found;
   for (std::size_t part = 0; part < ChunkBytes / Set::Width; ++part) {
     const char* const at = p + part * Set::Width;
     const std::size_t shift = part * Set::Width;
-    const auto bytes = Load(set, at);
-    const auto returns = Equal(set, bytes, '\r');
-    found.LineEnds |= Bits(set, returns) << shift;
-    found.LineFeedEnds |= Bits(set, EqualWhere(set, returns, Load(set, at + 1), '\n')) << shift;
-    found.LowBytes |= Bits(set, AtMost(set, bytes, LowestHighByte - 1)) << shift;
-    [&]<std::size_t... Kind>(std::index_sequence<Kind...>) {
-      (
-          [&] {
-            if constexpr ((Looked & MarkerBit(MarkerKind{Kind})) != 0) {
-              constexpr std::string_view marker = LineMarkerTexts[Kind];
-              static_assert(masks::SpanOf<Kind> < ChunkReadPast);
-              found.Candidates[Kind] |=
-                  Bits(set, EqualWhere(set, Equal(set, bytes, marker.front()),
-                                       Load(set, at + masks::SpanOf<Kind>), marker.back()))
-                  << shift;
-            }
-          }(),
-          ...);
-    }(std::make_index_sequence<MarkerKinds>{});
+    found.LineEnds |= EqualBits(set, at, '\r') << shift;
+    found.LineFeedEnds |= PairBits(set, at, masks::CrLf) << shift;
+    found.LowBytes |= AtMostBits(set, at, LowestHighByte - 1) << shift;
+    found.MarkerStarts |= PairBits(set, at, masks::MarkerPairs<Looked>.Pairs) << shift;
   }
   return found;
 }
@@ -90,16 +92,18 @@ template <MarkerSet Looked, class Set>
 template <class Set>
 [[gnu::always_inline]] inline const char* FindLineByteWith(Set set, const char* p,
                                                            const char* end) {
-  if constexpr (Set::Width > 1) {
+  if constexpr (Set::Width < ChunkBytes) {
+    // Lines are longer than a vector: a chunk's bits at a time.
     while (end - p >= static_cast<std::ptrdiff_t>(ChunkBytes)) {
-      const std::uint64_t found =
-          masks::Bits64(set, p, [set](auto bytes) { return masks::LineBytesOf(set, bytes); });
+      std::uint64_t found = 0;
+      for (std::size_t part = 0; part < ChunkBytes / Set::Width; ++part)
+        found |= masks::LineByteBits(set, p + part * Set::Width) << (part * Set::Width);
       if (found != 0) return p + __builtin_ctzll(found);
       p += ChunkBytes;
     }
   }
   while (end - p >= static_cast<std::ptrdiff_t>(Set::Width)) {
-    const std::uint64_t found = Bits(set, masks::LineBytesOf(set, Load(set, p)));
+    const std::uint64_t found = masks::LineByteBits(set, p);
     if (found != 0) return p + __builtin_ctzll(found);
     p += Set::Width;
   }
@@ -110,9 +114,10 @@ template <class Set>
 // The first byte in [p, end) that is not NUL, or end.
 template <class Set>
 [[gnu::always_inline]] inline const char* SkipNulsWith(Set set, const char* p, const char* end) {
-  constexpr std::uint64_t all = Set::Width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << Set::Width) - 1;
+  constexpr std::uint64_t all =
+      Set::Width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << Set::Width) - 1;
   while (end - p >= static_cast<std::ptrdiff_t>(Set::Width)) {
-    const std::uint64_t nul = Bits(set, Equal(set, Load(set, p), '\0'));
+    const std::uint64_t nul = EqualBits(set, p, '\0');
     if (nul != all) return p + __builtin_ctzll(~nul);
     p += Set::Width;
   }
@@ -125,9 +130,7 @@ template <class Set>
 [[gnu::always_inline]] inline const char* FindAnyOfWith(Set set, const char* p, const char* end,
                                                         char a, char b, char c) {
   while (end - p >= static_cast<std::ptrdiff_t>(Set::Width)) {
-    const auto bytes = Load(set, p);
-    const std::uint64_t found = Bits(
-        set, Either(set, Either(set, Equal(set, bytes, a), Equal(set, bytes, b)), Equal(set, bytes, c)));
+    const std::uint64_t found = AnyOfBits(set, p, a, b, c, c);
     if (found != 0) return p + __builtin_ctzll(found);
     p += Set::Width;
   }

@@ -8,9 +8,9 @@
 
 namespace tolrep::emulated {
 
-#define TOLREP_EMULATED_DECLARATIONS(Name)                                         \
-  const char* FindLineByte##Name(const char* p, const char* end);                  \
-  const char* SkipNuls##Name(const char* p, const char* end);                      \
+#define TOLREP_EMULATED_DECLARATIONS(Name)                                             \
+  const char* FindLineByte##Name(const char* p, const char* end);                      \
+  const char* SkipNuls##Name(const char* p, const char* end);                          \
   const char* FindAnyOf##Name(const char* p, const char* end, char a, char b, char c); \
   void PassLines##Name(const char* begin, const char* end, LinePass& pass);
 

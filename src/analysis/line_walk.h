@@ -9,6 +9,7 @@
 // near the end of the range are copied into a zeroed buffer first, so nothing outside the range is
 // read.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <string_view>
@@ -118,24 +119,44 @@ constexpr bool FirstBytesDiffer() {
   return true;
 }
 
-// The kind of the candidate at bit (the first bytes of the kinds looked for differ).
+// The kind looked for whose marker starts with the byte c (the first bytes of the kinds looked
+// for differ), where c is one of them.
 template <MarkerSet Looked>
-inline std::size_t KindAt(const ChunkMasks& masks, unsigned bit) {
+inline std::size_t KindStartingWith(char c) {
   std::size_t kind = 0;
   for (std::size_t k = 0; k < MarkerKinds; ++k)
-    if ((Looked >> k & 1) != 0) kind += (masks.Candidates[k] >> bit & 1) * k;
+    if ((Looked >> k & 1) != 0 && c == LineMarkerTexts[k][0]) kind = k;
   return kind;
 }
+
+// For each kind looked for, the kinds found where it is (bit k for kind k).
+template <MarkerSet Looked>
+inline constexpr std::array<MarkerSet, MarkerKinds> ExtensionsOf = [] {
+  std::array<MarkerSet, MarkerKinds> extensions{};
+  for (std::size_t kind = 0; kind < MarkerKinds; ++kind)
+    for (std::size_t other = 0; other < MarkerKinds; ++other)
+      if (ExtendsLooked<Looked>(other) && LineMarkerTexts[other].starts_with(LineMarkerTexts[kind]))
+        extensions[kind] |= MarkerSet{1} << other;
+  return extensions;
+}();
+
+// The markers of a line holding only the marker of kind, by kind.
+inline constexpr std::array<LineMarkers, MarkerKinds> OnlyMarkerOf = [] {
+  std::array<LineMarkers, MarkerKinds> only{};
+  for (std::size_t kind = 0; kind < MarkerKinds; ++kind)
+    MarkerOf(only[kind], MarkerKind{static_cast<unsigned>(kind)}) = true;
+  return only;
+}();
 
 // The markers of the candidate of kind at p, found in full; none when it is not one.
 template <MarkerSet Looked>
 inline LineMarkers MarkersAt(const char* p, std::size_t kind) {
-  LineMarkers found;
-  if (!MarkerStartsAt(p, kind)) return found;
-  MarkerOf(found, MarkerKind{static_cast<unsigned>(kind)}) = true;
-  for (std::size_t other = 0; other < MarkerKinds; ++other)
-    if (ExtendsLooked<Looked>(other) && LineMarkerTexts[other].starts_with(LineMarkerTexts[kind]))
-      MarkerOf(found, MarkerKind{static_cast<unsigned>(other)}) = MarkerStartsAt(p, other);
+  if (!MarkerStartsAt(p, kind)) return {};
+  LineMarkers found = OnlyMarkerOf[kind];
+  for (MarkerSet more = ExtensionsOf<Looked>[kind]; more != 0; more &= more - 1) {
+    const auto other = static_cast<unsigned>(__builtin_ctz(more));
+    MarkerOf(found, MarkerKind{other}) = MarkerStartsAt(p, other);
+  }
   return found;
 }
 
@@ -177,8 +198,7 @@ inline void DropOverwrittenConnection(LinePass& pass, WalkState& state) {
   PassMark& former = pass.Marks[pass.MarkCount - 2];
   const PassMark& last = pass.Marks[pass.MarkCount - 1];
   if (!former.Markers.Connection || former.Markers.Number || former.Markers.AnyNumber ||
-      !last.Markers.Connection ||
-      last.End - last.Start > MaxTextLength)
+      !last.Markers.Connection || last.End - last.Start > MaxTextLength)
     return;
   former = last;
   --pass.MarkCount;
@@ -192,13 +212,14 @@ inline std::size_t NextLineAt(std::size_t offset, unsigned bit, std::uint64_t fe
 
 // The marks of one chunk's marker bytes (the slower part of a chunk).
 template <MarkerSet Looked, class Set>
-[[gnu::always_inline]] inline void TakeMarkers(Set set, LinePass& pass, WalkState& state, const char* data, std::size_t offset,
-                 std::uint64_t ends, std::uint64_t feeds, const ChunkMasks& masks,
-                 std::uint64_t markers) {
+[[gnu::always_inline]] inline void TakeMarkers(Set set, LinePass& pass, WalkState& state,
+                                               const char* data, std::size_t offset,
+                                               std::uint64_t ends, std::uint64_t feeds,
+                                               std::uint64_t markers) {
   constexpr auto elapsed = static_cast<std::size_t>(MarkerKind::Elapsed);
   for (; markers != 0; markers &= markers - 1) {
     const unsigned bit = LowestBit(markers);
-    const std::size_t kind = KindAt<Looked>(masks, bit);
+    const std::size_t kind = KindStartingWith<Looked>(data[bit]);
     const std::uint64_t before = ends & Below(bit);
     const std::size_t index = pass.Lines + CountBits(set, before);
     if (kind == elapsed && pass.ElapsedInSearchOnly && !SearchMayRunAt(pass, state, index))
@@ -237,16 +258,13 @@ template <MarkerSet Looked, class Set>
 // stands in the pass; left is the bytes of the pass from it on.
 template <MarkerSet Looked, class Set>
 [[gnu::always_inline]] inline void TakeChunk(Set set, LinePass& pass, WalkState& state,
-                                             const char* data,
-                                             std::size_t offset, std::size_t left,
+                                             const char* data, std::size_t offset, std::size_t left,
                                              const ChunkMasks& masks) {
   std::uint64_t ends = masks.LineEnds;
   std::uint64_t feeds = masks.LineFeedEnds;
   // A CR in the range's last byte may have its LF beyond: no line end that the pass can take.
   if (left <= ChunkBytes) ends &= Below(static_cast<unsigned>(left - 1));
-  std::uint64_t markers = 0;
-  for (std::size_t kind = 0; kind < MarkerKinds; ++kind)
-    if ((Looked >> kind & 1) != 0) markers |= masks.Candidates[kind];
+  std::uint64_t markers = masks.MarkerStarts;
   const std::uint64_t pairs = ends | feeds << 1 | state.PairCarry;
   state.PairCarry = feeds >> 63;
   // Past the range stand zeros: no LF and no marker byte, but low bytes.
@@ -271,7 +289,7 @@ template <MarkerSet Looked, class Set>
     state.LastEndPending = state.LastEndPending && !endsHere;
   }
   if (markers != 0) {
-    TakeMarkers<Looked>(set, pass, state, data, offset, ends, feeds, masks, markers);
+    TakeMarkers<Looked>(set, pass, state, data, offset, ends, feeds, markers);
     if (state.Full) return;
   }
   // Without a branch: chunks with and without a line end come in no order.
@@ -331,8 +349,7 @@ template <MarkerSet Looked, class Set>
     const std::size_t left = size - offset;  // less than ChunkBytes + ChunkReadPast
     std::memcpy(tail, begin + offset, left);
     for (std::size_t at = 0; at < left && !state.Stopped; at += ChunkBytes) {
-      TakeChunk<Looked>(set, pass, state, tail + at, offset + at, left - at,
-                        findMasks(tail + at));
+      TakeChunk<Looked>(set, pass, state, tail + at, offset + at, left - at, findMasks(tail + at));
       if (state.Full) return;
     }
   }

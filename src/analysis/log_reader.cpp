@@ -88,17 +88,22 @@ bool FillLogBlock(LogChannel& log) {
   return log.Filled != 0;
 }
 
-void ReadLogLine(LogChannel& log, std::string& line) {
+namespace {
+
+// ReadLogLine's rules. With inBlockOnly the next block is never read: a line that would need
+// it leaves the position where it was, and the answer is false.
+bool ReadLine(LogChannel& log, std::string& line, bool inBlockOnly) {
   line.clear();
-  if (log.CtrlZSeen) return;
+  if (log.CtrlZSeen) return true;
+  const std::size_t start = log.Position;
   bool afterStoredLineFeed = false;  // the byte just before is an LF stored in the line
-  while (FillLogBlock(log)) {
+  while (inBlockOnly ? log.Position < log.Filled : FillLogBlock(log)) {
     const char* const block = log.Block.get();
-    const char* const start = block + log.Position;
+    const char* const from = block + log.Position;
     const char* const end = block + log.Filled;
-    const char* const special = FindLineByte(start, end);
-    if (special != start) {
-      AppendCapped(line, start, special);
+    const char* const special = FindLineByte(from, end);
+    if (special != from) {
+      AppendCapped(line, from, special);
       afterStoredLineFeed = false;
     }
     log.Position = static_cast<std::size_t>(special - block);
@@ -111,8 +116,12 @@ void ReadLogLine(LogChannel& log, std::string& line) {
           afterStoredLineFeed = false;
           break;
         }
+        if (inBlockOnly && log.Position == log.Filled) {
+          log.Position = start;  // whether an LF follows is in the next block
+          return false;
+        }
         if (FillLogBlock(log) && log.Block[log.Position] == LineFeed) ++log.Position;
-        return;
+        return true;
       case LineFeed:
         ++log.Position;
         AppendCapped(line, LineFeed);
@@ -124,9 +133,22 @@ void ReadLogLine(LogChannel& log, std::string& line) {
         break;
       default:  // Ctrl-Z: the line ends here and nothing behind it is ever read
         log.CtrlZSeen = true;
-        return;
+        return true;
     }
   }
+  if (!inBlockOnly) return true;
+  log.Position = start;
+  return false;
+}
+
+}  // namespace
+
+void ReadLogLine(LogChannel& log, std::string& line) {
+  ReadLine(log, line, false);
+}
+
+bool ReadLogLineInBlock(LogChannel& log, std::string& line) {
+  return ReadLine(log, line, true);
 }
 
 void KeepLogBytesFrom(LogChannel& log, std::int64_t from) {

@@ -9,7 +9,7 @@
 
 namespace tolrep {
 
-// Bytes per read (the choice is explained in bench/NOTES.md).
+// Bytes per read of the file, unless a channel asks for others (BlockSize).
 inline constexpr std::size_t LogBlockSize = 64 * 1024;
 
 // Ctrl-Z, the DOS end-of-file mark: nothing behind the first one is read.
@@ -64,6 +64,11 @@ void ReadLogLine(LogChannel& log, std::string& line);
 void KeepLogBytesFrom(LogChannel& log, std::int64_t from);
 // Appends the file's bytes [from, to) to bytes: they must be kept or in the block.
 void AppendLogBytes(const LogChannel& log, std::int64_t from, std::int64_t to, std::string& bytes);
+// ReadLogLine where the line ends inside the block at hand (at a line end whose next byte is
+// in the block too, or at a Ctrl-Z), so that the file is not read and no end signal looked
+// at: true, with the line read. False where the line needs the next block; the position is
+// then as it was, and line holds nothing of use.
+bool ReadLogLineInBlock(LogChannel& log, std::string& line);
 // Closes the log; does nothing when it is not open.
 void CloseLog(LogChannel& log);
 

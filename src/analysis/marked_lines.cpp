@@ -9,12 +9,31 @@ namespace tolrep {
 
 namespace {
 
+bool& Pruning() {
+  static bool on = true;
+  return on;
+}
+
 // Copies the held lines that stand in the block or the rule line: both are about to change.
 void KeepHeldLines(MarkedLineReader& reader) {
   for (HeldLine& held : reader.Held) {
     if (held.Text.data() == held.Copy.data()) continue;
     held.Copy.assign(held.Text);
     held.Text = held.Copy;
+  }
+}
+
+// Room for the longest line in the rule line and the held lines' copies, taken once with the
+// count caught up first, as before anything that can fail: from then on neither keeping the
+// held lines nor a rule read inside the block takes memory, and neither can fail.
+void ReserveRuleLines(MarkedLineReader& reader) {
+  if (reader.RuleLine.capacity() >= MaxTextLength) return;
+  ShowLinesRead(reader);
+  reader.RuleLine.reserve(MaxTextLength);
+  for (HeldLine& held : reader.Held) {
+    const bool copied = held.Text.data() == held.Copy.data();
+    held.Copy.reserve(MaxTextLength);
+    if (copied) held.Text = held.Copy;
   }
 }
 
@@ -28,7 +47,7 @@ bool TakeMarkersOf(const MarkedLineReader& reader, std::string_view text, LineMa
 
 // Counts the rest of the open pass's lines and moves the log to where the pass stopped.
 void ClosePass(MarkedLineReader& reader) {
-  reader.Uncounted += reader.Pass.Lines - reader.PassLinesRead;
+  reader.LinesRead += static_cast<std::int64_t>(reader.Pass.Lines - reader.PassLinesRead);
   reader.Log.Position = reader.PassStart + reader.Pass.Stop;
   reader.SearchMayRun = reader.Pass.SearchAtStop;
   reader.PassOpen = false;
@@ -49,6 +68,14 @@ bool TakePassMark(MarkedLineReader& reader, MarkedLine& line) {
 
 }  // namespace
 
+void PruneCallSearches(bool on) {
+  Pruning() = on;
+}
+
+bool CallSearchesPruned() {
+  return Pruning();
+}
+
 bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line) {
   LogChannel& log = reader.Log;
   for (;;) {
@@ -62,13 +89,18 @@ bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line) {
       return false;
     }
     if (tookNothing) {
-      // The line the pass stopped at, read by the rules (which may read the next block).
-      if (reader.CountsBeforeRead) ++reader.Uncounted;
-      ShowLinesRead(reader);
+      // The line the pass stopped at, read by the rules. The count catches up first only
+      // where the read needs the next block, which may fail: the lines of a run of such lines
+      // inside one block are counted in one step.
+      if (reader.CountsBeforeRead) ++reader.LinesRead;
+      ReserveRuleLines(reader);
       KeepHeldLines(reader);
       reader.RuleLineStart = log.BlockOffset + static_cast<std::int64_t>(log.Position);
-      ReadLogLine(log, reader.RuleLine);
-      if (!reader.CountsBeforeRead) ++reader.Uncounted;
+      if (!ReadLogLineInBlock(log, reader.RuleLine)) {
+        ShowLinesRead(reader);
+        ReadLogLine(log, reader.RuleLine);
+      }
+      if (!reader.CountsBeforeRead) ++reader.LinesRead;
       const bool marked = TakeMarkersOf(reader, reader.RuleLine, line.Markers);
       reader.SearchMayRun = SearchMayRunAfter(line.Markers, reader.SearchMayRun, false);
       if (!marked) continue;
@@ -76,7 +108,7 @@ bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line) {
       return true;
     }
     const char* const block = log.Block.get();
-    reader.Pass.ElapsedInSearchOnly = reader.ElapsedInSearchOnly;
+    reader.Pass.ElapsedInSearchOnly = reader.ElapsedInSearchOnly && Pruning();
     reader.Pass.SearchAtStart = reader.SearchMayRun;
     reader.Pass.ListsAnyNumber = reader.ListsAnyNumber;
     PassLines(block + log.Position, block + log.Filled, reader.Pass);
@@ -88,10 +120,8 @@ bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line) {
 }
 
 void ShowLinesRead(MarkedLineReader& reader) {
-  if (reader.Uncounted == 0) return;
-  CountLines(reader.Progress, reader.Display, reader.LineCount,
-             static_cast<std::int64_t>(reader.Uncounted));
-  reader.Uncounted = 0;
+  if (reader.Counter == nullptr) return;
+  CountLines(*reader.Progress, *reader.Counter, reader.LinesRead - reader.Counter->LineCount);
 }
 
 bool MarkedLogAtBlockEnd(MarkedLineReader& reader) {

@@ -8,18 +8,18 @@
 #include "analysis/line_walk.h"
 
 #define TOLREP_SCAN_ENTRIES(Name, Set, Target)                                                    \
-  Target [[gnu::flatten]] const char* FindLineByte##Name(const char* p, const char* end) { \
+  Target [[gnu::flatten]] const char* FindLineByte##Name(const char* p, const char* end) {        \
     return FindLineByteWith(Set{}, p, end);                                                       \
   }                                                                                               \
-  Target [[gnu::flatten]] const char* SkipNuls##Name(const char* p, const char* end) {     \
+  Target [[gnu::flatten]] const char* SkipNuls##Name(const char* p, const char* end) {            \
     return SkipNulsWith(Set{}, p, end);                                                           \
   }                                                                                               \
-  Target [[gnu::flatten]] const char* FindAnyOf##Name(const char* p, const char* end,      \
-                                                             char a, char b, char c) {            \
+  Target [[gnu::flatten]] const char* FindAnyOf##Name(const char* p, const char* end, char a,     \
+                                                      char b, char c) {                           \
     return FindAnyOfWith(Set{}, p, end, a, b, c);                                                 \
   }                                                                                               \
-  Target [[gnu::flatten]] void PassLines##Name(const char* begin, const char* end,         \
-                                                      LinePass& pass) {                           \
+  Target                                                                                          \
+      [[gnu::flatten]] void PassLines##Name(const char* begin, const char* end, LinePass& pass) { \
     if (pass.ListsAnyNumber)                                                                      \
       WalkLines<AnyNumberPassMarkers>(Set{}, begin, end, pass);                                   \
     else                                                                                          \

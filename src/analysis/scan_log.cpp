@@ -44,7 +44,7 @@ void TakeRow(MarkedLineReader& reader, ReportChannel& report, const WalkCall& ca
     totals.TotalHours += call.Length.Hours;
   } else {
     ++totals.ErrorCount;
-    ShowLogError(reader.Progress);
+    ShowLogError(*reader.Progress);
   }
   const std::string_view numberLine = call.NumberLine;
   const std::size_t colon = FindText(numberLine, ": 1");
@@ -60,12 +60,12 @@ std::string SystemNameOf(std::string_view line) {
   return std::string(SystemNamePart(line));
 }
 
-void ScanLog(Console& console, LogChannel& log, ReportChannel& report, std::int64_t& lineCount) {
+void ScanLog(Console& console, LogChannel& log, ReportChannel& report, LineCounter& counter) {
   WriteReportHead(report, DateText(ReadClock()));
 
   ScanTotals totals;
   CallWalk walk{.Reader{
-      .Log = log, .Progress = console, .LineCount = lineCount, .ElapsedInSearchOnly = true}};
+      .Log = log, .Progress = &console, .Counter = &counter, .ElapsedInSearchOnly = true}};
   WalkCall call;
   while (ReadCall(walk, call)) {
     if (call.Status == CallStatus::Reported || call.Status == CallStatus::NoLength) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "analysis/byte_pair.h"
 #include "analysis/scan_set_target.h"
 
 namespace tolrep::TOLREP_SET_SPACE {
@@ -16,23 +17,35 @@ struct Avx512 {
   static constexpr std::size_t MasksAhead = 2;
 };
 
-TOLREP_AVX512 inline __m512i Load(Avx512, const char* p) {
+namespace avx512 {
+TOLREP_AVX512 inline __m512i Load(const char* p) {
   return _mm512_loadu_si512(p);
 }
-TOLREP_AVX512 inline std::uint64_t Equal(Avx512, __m512i bytes, char c) {
+TOLREP_AVX512 inline std::uint64_t Equal(__m512i bytes, char c) {
   return _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(c));
 }
-TOLREP_AVX512 inline std::uint64_t AtMost(Avx512, __m512i bytes, char c) {
-  return _mm512_cmple_epu8_mask(bytes, _mm512_set1_epi8(c));
+}  // namespace avx512
+
+TOLREP_AVX512 inline std::uint64_t EqualBits(Avx512, const char* p, char c) {
+  return avx512::Equal(avx512::Load(p), c);
 }
-TOLREP_AVX512 inline std::uint64_t EqualWhere(Avx512, std::uint64_t where, __m512i bytes, char c) {
-  return _mm512_mask_cmpeq_epi8_mask(where, bytes, _mm512_set1_epi8(c));
+TOLREP_AVX512 inline std::uint64_t AnyOfBits(Avx512, const char* p, char a, char b, char c,
+                                             char d) {
+  const __m512i bytes = avx512::Load(p);
+  return avx512::Equal(bytes, a) | avx512::Equal(bytes, b) | avx512::Equal(bytes, c) |
+         avx512::Equal(bytes, d);
 }
-TOLREP_AVX512 inline std::uint64_t Either(Avx512, std::uint64_t a, std::uint64_t b) {
-  return a | b;
+TOLREP_AVX512 inline std::uint64_t AtMostBits(Avx512, const char* p, char c) {
+  return _mm512_cmple_epu8_mask(avx512::Load(p), _mm512_set1_epi8(c));
 }
-TOLREP_AVX512 inline std::uint64_t Bits(Avx512, std::uint64_t test) {
-  return test;
+template <std::size_t N>
+TOLREP_AVX512 inline std::uint64_t PairBits(Avx512, const char* p, const BytePair (&pairs)[N]) {
+  const __m512i bytes = avx512::Load(p);
+  std::uint64_t found = 0;
+  for (const BytePair& pair : pairs)
+    found |= _mm512_mask_cmpeq_epi8_mask(avx512::Equal(bytes, pair.First),
+                                         avx512::Load(p + pair.Span), _mm512_set1_epi8(pair.Last));
+  return found;
 }
 TOLREP_AVX512 inline std::size_t CountBits(Avx512, std::uint64_t bits) {
   return static_cast<std::size_t>(__builtin_popcountll(bits));

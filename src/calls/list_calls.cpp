@@ -5,7 +5,6 @@
 #include "calls/call_groups.h"
 #include "calls/call_rows.h"
 #include "calls/call_slice.h"
-#include "output/console.h"
 
 namespace tolrep {
 
@@ -20,15 +19,8 @@ bool InRange(const CallsOptions& options, const std::string& isoDate) {
 }  // namespace
 
 void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output) {
-  // The reader counts the lines on a console that writes nowhere: the count gives line numbers.
-  Console console{};
-  console.Broken = true;
-  console.Fd = -1;
-  std::int64_t lineCount = 0;
   log.KeepsBytes = options.Slice;
   CallWalk walk{.Reader{.Log = log,
-                        .Progress = console,
-                        .LineCount = lineCount,
                         .ElapsedInSearchOnly = true,
                         .ListsAnyNumber = true},
                 .ListsEveryNumber = true};

@@ -15,6 +15,7 @@
 #include "run/open_files.h"
 #include "run/out_of_memory.h"
 #include "run/run_timing.h"
+#include "run/scan_path_choice.h"
 #include "text/clock_text.h"
 #include "text/run_end.h"
 #include "text/text_rules.h"
@@ -43,7 +44,7 @@ void RunSequence(const std::vector<std::string>& arguments, RunValues& run, Cons
   OpenFiles(run, console, log, report);
   // On a terminal the reading notice is seen before the first read, however long that takes.
   if (console.Mode.Smart) DrawConsole(console);
-  ScanLog(console, log, report, run.LineCount);
+  ScanLog(console, log, report, run.Counter);
   run.EndTime = TimeText(ReadClock());
   ComputeRunSeconds(run);
   // The report reaches the disk before the closing line claims success.
@@ -84,6 +85,7 @@ void FormCommandTail(const std::vector<std::string>& arguments, RunValues& run) 
 
 int RunProgram(const std::vector<std::string>& arguments) {
   OpenStandardDescriptors();
+  ChooseScanPathFromEnvironment();
   IgnoreBreakKeys();
   TerminalFacts facts;
   Console console;

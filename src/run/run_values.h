@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "output/progress_display.h"
+
 namespace tolrep {
 
 // The report's name, settled by OpenFiles after the output-name rule.
@@ -17,7 +19,7 @@ struct RunValues {
   ReportName OutputName;
   std::string StartTime, EndTime;  // hh:mm:ss when the files were opened and the scan ended
   std::string RunSeconds;          // whole seconds from StartTime to EndTime, as shown
-  std::int64_t LineCount = 0;      // log lines read so far, advanced only by CountLine
+  LineCounter Counter;             // its LineCount: the log lines read so far
 };
 
 }  // namespace tolrep

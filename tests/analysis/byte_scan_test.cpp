@@ -17,29 +17,30 @@
 namespace tolrep {
 namespace {
 
-using testing::TestedScanPaths;
 using testing::ScanPathChoice;
+using testing::TestedScanPaths;
 
 // Bytes the scans stop at, pieces of the markers and ordinary text, in any order.
 std::string RandomBytes(std::mt19937& random, std::size_t size) {
-  static const std::string pieces[] = {"\r\n",
-                                       "\r",
-                                       "\n",
-                                       std::string(1, '\0'),
-                                       "\x1a",
-                                       "\t",
-                                       std::string(ConnectionMarker),
-                                       std::string(NumberMarker),
-                                       std::string(ElapsedMarker),
-                                       std::string(AnyNumberMarker) + "7",
-                                       std::string(ConnectionMarker.substr(0, 1)),
-                                       std::string(ElapsedMarker.substr(0, 1)),
-                                       std::string(NumberMarker.substr(0, 1)),
-                                       std::string(ConnectionMarker.substr(ConnectionMarker.size() - 1)),
-                                       std::string(ElapsedMarker.substr(ElapsedMarker.size() - 1)),
-                                       std::string(NumberMarker.substr(NumberMarker.size() - 1)),
-                                       "abcdefgh",
-                                       "        "};
+  static const std::string pieces[] = {
+      "\r\n",
+      "\r",
+      "\n",
+      std::string(1, '\0'),
+      "\x1a",
+      "\t",
+      std::string(ConnectionMarker),
+      std::string(NumberMarker),
+      std::string(ElapsedMarker),
+      std::string(AnyNumberMarker) + "7",
+      std::string(ConnectionMarker.substr(0, 1)),
+      std::string(ElapsedMarker.substr(0, 1)),
+      std::string(NumberMarker.substr(0, 1)),
+      std::string(ConnectionMarker.substr(ConnectionMarker.size() - 1)),
+      std::string(ElapsedMarker.substr(ElapsedMarker.size() - 1)),
+      std::string(NumberMarker.substr(NumberMarker.size() - 1)),
+      "abcdefgh",
+      "        "};
   std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
   std::string bytes;
   while (bytes.size() < size) bytes += pieces[pick(random)];
@@ -125,8 +126,8 @@ TEST(PassLines, EveryPathTakesTheLinesThePlainOneTakes) {
         PassLines(begin, end, expected);
       }
       for (const ScanPath path : TestedScanPaths()) {
-        SCOPED_TRACE(::testing::Message() << ScanPathName(path) << ", round " << round
-                                          << ", mode " << mode << ", from " << from);
+        SCOPED_TRACE(::testing::Message() << ScanPathName(path) << ", round " << round << ", mode "
+                                          << mode << ", from " << from);
         const ScanPathChoice choice(path);
         PassLines(begin, end, pass);
         ExpectSamePass(pass, expected);
@@ -155,9 +156,10 @@ std::string MarksText(const LinePass& pass) {
 // text with {C}, {N}, {E} and {A} standing for the connection, number, elapsed and number
 // lead-in markers.
 std::string WithMarkers(std::string text) {
-  const std::pair<std::string_view, std::string_view> names[] = {
-      {"{C}", ConnectionMarker}, {"{N}", NumberMarker}, {"{E}", ElapsedMarker},
-      {"{A}", AnyNumberMarker}};
+  const std::pair<std::string_view, std::string_view> names[] = {{"{C}", ConnectionMarker},
+                                                                 {"{N}", NumberMarker},
+                                                                 {"{E}", ElapsedMarker},
+                                                                 {"{A}", AnyNumberMarker}};
   for (const auto& [name, marker] : names)
     for (std::size_t at; (at = text.find(name)) != std::string::npos;)
       text.replace(at, name.size(), marker);
@@ -187,8 +189,7 @@ TEST(PassLines, OutsideACallSearchLeavesOutWhatTheScanDoesNotLookAt) {
       {"{N}\r\n" + cut + "{E}\r\n{E}\r\n{E}\r\n", false, "0:N 1:E 2:E", false},
       {"{N}\r\n" + cut + "{C}\r\n{E}\r\n", false, "0:N 1:C 2:E", false},
       // a connection line the next one outdates is left out, outside a search only
-      {"{C}\r\n{C}\r\nx\r\n{C}\r\n{N}\r\n", false, "3:C 4:N",
-       true},
+      {"{C}\r\n{C}\r\nx\r\n{C}\r\n{N}\r\n", false, "3:C 4:N", true},
       {"{C}\r\n{C} {N}\r\n{E}\r\n", false, "1:CN 2:E", false},
       {"{C}\r\n{C}\r\n{N}\r\n", true, "0:C 1:C 2:N", true},
       {cut + "{C}\r\n{C}\r\n{N}\r\n", false, "1:C 2:N", true},

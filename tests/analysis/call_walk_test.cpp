@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "output/console.h"
 #include "support/memory_file.h"
 
 namespace tolrep {
@@ -48,13 +47,7 @@ Walked Walk(const std::string& file, std::size_t blockSize) {
   log.Block = std::make_unique<char[]>(blockSize);
   log.Fd = fd;
   log.KeepsBytes = true;
-  Console console{};
-  console.Broken = true;
-  console.Fd = -1;
-  std::int64_t lineCount = 0;
   CallWalk walk{.Reader{.Log = log,
-                        .Progress = console,
-                        .LineCount = lineCount,
                         .ElapsedInSearchOnly = true,
                         .ListsAnyNumber = true},
                 .ListsEveryNumber = true};

@@ -9,24 +9,27 @@
 #include <vector>
 
 #include "analysis/log_reader.h"
+#include "analysis/marked_lines.h"
 #include "support/file_fixtures.h"
 #include "support/log_lines.h"
 #include "support/reference_lines.h"
 #include "support/scan_paths.h"
+#include "support/scanned_log.h"
 #include "text/text_rules.h"
 
 namespace tolrep {
 namespace {
 
-using testing::AsTheCallSearchLooks;
-using testing::TestedScanPaths;
 using testing::LinesByTheRules;
 using testing::MarkedLinesOf;
 using testing::MarkedLinesSeen;
 using testing::ReadAllLines;
 using testing::ReadAllMarkedLines;
+using testing::ScanLogAt;
+using testing::ScannedLog;
 using testing::ScanPathChoice;
 using testing::TempDir;
+using testing::TestedScanPaths;
 using testing::WriteWholeFile;
 
 // Mostly ordinary text in lines of many lengths, with the special bytes alone, in pairs and
@@ -137,8 +140,8 @@ TEST(ReadMarkedLine, RandomLogsGiveTheMarkedLinesOfTheRulesOnEveryPath) {
       for (const std::size_t blockSize : {std::size_t{1}, std::size_t{7}, std::size_t{64},
                                           std::size_t{100}, std::size_t{4096}, LogBlockSize}) {
         if (blockSize < 64 && bytes.size() > 20000) continue;  // a read for every few bytes
-        SCOPED_TRACE(::testing::Message() << "log " << i << ", " << ScanPathName(path)
-                                          << ", block " << blockSize << ", lead-in " << anyNumber);
+        SCOPED_TRACE(::testing::Message() << "log " << i << ", " << ScanPathName(path) << ", block "
+                                          << blockSize << ", lead-in " << anyNumber);
         ASSERT_EQ(ReadAllMarkedLines(dir / "LOG", blockSize, false, anyNumber), expected);
       }
     }
@@ -191,12 +194,31 @@ std::vector<std::string> CallSearchLogs() {
   return logs;
 }
 
-TEST(ReadMarkedLine, ACallSearchSeesTheLinesOfTheRulesOnEveryPath) {
+// The pruning switched off for as long as it lives.
+struct WithoutPruning {
+  WithoutPruning() { PruneCallSearches(false); }
+  ~WithoutPruning() { PruneCallSearches(true); }
+  WithoutPruning(const WithoutPruning&) = delete;
+  WithoutPruning& operator=(const WithoutPruning&) = delete;
+};
+
+// The reader of call searches leaves out lines that no search looks at; whatever it leaves out,
+// the scan must give the report and the console it gives when every marked line is handed out.
+TEST(ScanLog, CallSearchPruningChangesNoReportOrConsoleByteOnAnyPath) {
   const TempDir dir;
   const std::vector<std::string> logs = CallSearchLogs();
+  std::size_t leftOut = 0;
   for (std::size_t i = 0; i < logs.size(); ++i) {
     WriteWholeFile(dir / "LOG", logs[i]);
-    const MarkedLinesSeen expected = AsTheCallSearchLooks(MarkedLinesOf(LinesByTheRules(logs[i])));
+    ScannedLog expected;
+    {
+      const ScanPathChoice plain(ScanPath::Plain);
+      const WithoutPruning off;
+      expected = ScanLogAt(dir / "LOG", LogBlockSize);
+    }
+    ASSERT_EQ(expected.Failure, "") << "log " << i;
+    leftOut += ReadAllMarkedLines(dir / "LOG", LogBlockSize, false).Lines.size() -
+               ReadAllMarkedLines(dir / "LOG", LogBlockSize, true).Lines.size();
     for (const ScanPath path : TestedScanPaths()) {
       const ScanPathChoice choice(path);
       for (const std::size_t blockSize :
@@ -204,10 +226,11 @@ TEST(ReadMarkedLine, ACallSearchSeesTheLinesOfTheRulesOnEveryPath) {
         if (blockSize < 64 && logs[i].size() > 20000) continue;
         SCOPED_TRACE(::testing::Message()
                      << "log " << i << ", " << ScanPathName(path) << ", block " << blockSize);
-        ASSERT_EQ(AsTheCallSearchLooks(ReadAllMarkedLines(dir / "LOG", blockSize, true)), expected);
+        ASSERT_EQ(ScanLogAt(dir / "LOG", blockSize), expected);
       }
     }
   }
+  EXPECT_GT(leftOut, 1000u) << "the pruning left out too few lines for this to show anything";
 }
 
 TEST(ReadLogLine, LongNulRunsAreDroppedAcrossBlocks) {

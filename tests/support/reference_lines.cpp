@@ -51,25 +51,4 @@ MarkedLinesSeen MarkedLinesOf(const std::vector<std::string>& lines, bool anyNum
   return seen;
 }
 
-MarkedLinesSeen AsTheCallSearchLooks(MarkedLinesSeen seen) {
-  std::vector<MarkedLineSeen> looked;
-  bool searching = false;
-  bool outdated = false;  // the last line kept is a connection that the next one outdates
-  for (MarkedLineSeen& line : seen.Lines) {
-    if (searching) {
-      looked.push_back(line);
-      searching = line.Connection ? line.Number : !line.Elapsed;
-      outdated = false;
-    } else if (line.Connection || line.Number) {
-      if (outdated && line.Connection) looked.pop_back();
-      line.Elapsed = false;
-      looked.push_back(line);
-      searching = line.Number;
-      outdated = line.Connection && !line.Number;
-    }
-  }
-  seen.Lines = std::move(looked);
-  return seen;
-}
-
 }  // namespace tolrep::testing

@@ -17,7 +17,9 @@ std::vector<ScanPath> PathsThatRun() {
     const bool emulated = !native && ScanPathEmulable(path);
     if (native || emulated) paths.push_back(path);
     told += std::string(" ") + ScanPathName(path) +
-            (native ? " native," : emulated ? " emulated," : " not run (no emulation),");
+            (native     ? " native,"
+             : emulated ? " emulated,"
+                        : " not run (no emulation),");
   }
   told.back() = '\n';
   std::fputs(told.c_str(), stderr);
