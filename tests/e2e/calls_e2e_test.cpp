@@ -14,6 +14,7 @@
 #include "support/calls_log.h"
 #include "support/csv_table.h"
 #include "support/file_fixtures.h"
+#include "support/fixed_clock.h"
 #include "support/piped_run.h"
 
 namespace tolrep {
@@ -435,6 +436,21 @@ TEST(CallsEndToEnd, TheOutputFileIsReplacedWholeOrNotAtAll) {
   EXPECT_EQ(written.Output, "");
   EXPECT_EQ(ReadWholeFile(dir / "OUT.CSV"), Shell(dir, "\"$CALLS\" TELIX.USE").Output);
   EXPECT_EQ(names(), before);
+}
+
+// The bundled sample: its CSV is the committed one, and the slice of all of it gives the sample's
+// report byte for byte (every call with a row is in it, so even the sequence numbers agree).
+TEST(CallsEndToEnd, TheSampleLogsCsvAndWholeSlice) {
+  TempDir dir;
+  const std::string source = TOLREP_SOURCE_DIR;
+  WriteWholeFile(dir / "TELIX.USE", ReadWholeFile(source + "/examples/TELIX.USE"));
+  const ShellRun csv = Shell(dir, "\"$CALLS\" TELIX.USE");
+  EXPECT_EQ(csv.Status, 0);
+  EXPECT_TRUE(csv.Output == ReadWholeFile(source + "/tests/e2e/golden/sample-calls.csv"));
+  ASSERT_EQ(Shell(dir, "\"$CALLS\" --slice -o SLICE.USE TELIX.USE").Status, 0);
+  const PipedRun report = RunPiped({"SLICE.USE", "SLICE.TXT"}, testing::FixedClockEnvironment(), dir.Path);
+  EXPECT_EQ(report.End.ExitStatus, 0);
+  EXPECT_TRUE(ReadWholeFile(dir / "SLICE.TXT") == ReadWholeFile(source + "/examples/TELIX.TXT"));
 }
 
 }  // namespace
