@@ -12,6 +12,7 @@
 #include "calls/list_calls.h"
 #include "calls/calls_output.h"
 #include "platform/files.h"
+#include "platform/signals.h"
 #include "platform/standard_streams.h"
 #include "text/run_end.h"
 
@@ -82,8 +83,17 @@ int ListCallsOfLog(const CallsOptions& options) {
     CloseLog(log);
     SayError(logName + ": " + std::strerror(ENOMEM));
     return CallsFileFailed;
+  } catch (const SignalEnd& end) {
+    // Asked to end: nothing half-written stays under the output's name.
+    AbandonCallsOutput(output);
+    CloseLog(log);
+    FinishBySignal(end.Signal);
   }
   CloseLog(log);
+  if (const int signal = EndSignalArrived()) {
+    AbandonCallsOutput(output);
+    FinishBySignal(signal);
+  }
   if (!FinishCallsOutput(output, message)) {
     SayError(message);
     return CallsFileFailed;
@@ -125,6 +135,8 @@ int RunCalls(const std::vector<std::string>& arguments) {
     return std::fflush(stdout) == 0 ? CallsSucceeded : CallsFileFailed;
   }
   UseStandardOutputAsBytes();
+  // An end signal (SIGTERM and the others) is noticed before each block of the log is read.
+  WatchEndSignals();
   return ListCallsOfLog(options);
 }
 
