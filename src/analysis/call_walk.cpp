@@ -38,6 +38,18 @@ void SetName(const CallWalk& walk, WalkCall& call) {
       walk.Name == SystemName::ConnectionLine ? HeldText(walk.Reader, ConnectionSlot) : "";
 }
 
+// The fields of a call without a search and a row (set one by one: a whole new WalkCall costs
+// more, and this runs for every number line).
+void ClearCall(WalkCall& call) {
+  call.End = ElapsedEnd::Found;
+  call.Row = 0;
+  call.ActualText = {};
+  call.Length = {};
+  call.NamingLine = {};
+  call.NumberBytes = {};
+  call.SearchEnd = 0;
+}
+
 // Hands out the next number line that a search read, once the searching call is out.
 bool TakeSkipped(CallWalk& walk, WalkCall& call) {
   if (walk.NextSkipped == walk.Skipped.size()) {
@@ -46,7 +58,7 @@ bool TakeSkipped(CallWalk& walk, WalkCall& call) {
     return false;
   }
   const SkippedLine& skipped = walk.Skipped[walk.NextSkipped++];
-  call = WalkCall{};
+  ClearCall(call);
   call.Status = CallStatus::Skipped;
   call.LineNumber = skipped.LineNumber;
   call.NumberLine = skipped.Text;
@@ -57,7 +69,7 @@ bool TakeSkipped(CallWalk& walk, WalkCall& call) {
 
 // A number line whose number does not begin with 1, outside a search.
 void TakeOtherNumber(CallWalk& walk, WalkCall& call) {
-  call = WalkCall{};
+  ClearCall(call);
   call.Status = CallStatus::NotLongDistance;
   call.LineNumber = LinesReadSoFar(walk.Reader);
   call.NumberLine = walk.Line.Text;
