@@ -79,13 +79,16 @@ void TakeOtherNumber(CallWalk& walk, WalkCall& call) {
 }
 
 // The long-distance call of the number line in the walk's line: its search and its outcome.
-void TakeCall(CallWalk& walk, WalkCall& call) {
+// False for a call of no length where the walk hands out only calls with a row.
+bool TakeCall(CallWalk& walk, WalkCall& call) {
   MarkedLineReader& reader = walk.Reader;
   HoldLine(reader, NumberSlot, walk.Line.Text);
   // Every field is set here, once: this runs for every call of the report.
   call.LineNumber = LinesReadSoFar(reader);
-  call.NumberBytes = LineBytes(reader, walk.Line);
-  call.NamingLine = walk.Name == SystemName::ConnectionLine ? walk.NamingLine : ByteRange{};
+  if (walk.ListsEveryNumber) {
+    call.NumberBytes = LineBytes(reader, walk.Line);
+    call.NamingLine = walk.Name == SystemName::ConnectionLine ? walk.NamingLine : ByteRange{};
+  }
   call.End = FindElapsed(walk, call.SearchEnd);
   call.NumberLine = HeldText(reader, NumberSlot);
   walk.LineWaiting = call.End == ElapsedEnd::ConnectionLine;
@@ -95,7 +98,7 @@ void TakeCall(CallWalk& walk, WalkCall& call) {
   if (call.End == ElapsedEnd::NoLength) {  // no row; the name stays for the next call
     call.Status = CallStatus::ZeroLength;
     call.Row = 0;
-    return;
+    return walk.ListsEveryNumber;
   }
   // A search that ran into the end of the log gives its row the last call's number.
   if (call.End != ElapsedEnd::LogEnded) ++walk.CallCount;
@@ -108,6 +111,7 @@ void TakeCall(CallWalk& walk, WalkCall& call) {
     call.Status = CallStatus::NoLength;
   }
   walk.Name = SystemName::Unknown;
+  return true;
 }
 
 }  // namespace
@@ -146,12 +150,13 @@ bool ReadCall(CallWalk& walk, WalkCall& call) {
     MarkedLine& line = walk.Line;
     if (line.Markers.Connection) {
       walk.Name = SystemName::ConnectionLine;
-      walk.NamingLine = LineBytes(reader, line);
+      if (walk.ListsEveryNumber) walk.NamingLine = LineBytes(reader, line);
       HoldLine(reader, ConnectionSlot, line.Text);
     }
     if (StartsCallSearch(line.Markers)) {
-      TakeCall(walk, call);
-      return true;
+      if (TakeCall(walk, call)) return true;
+      walk.More = ReadMarkedLine(reader, line);  // a call of no length ends at its elapsed line
+      continue;
     }
     if (walk.ListsEveryNumber && line.Markers.AnyNumber) {
       TakeOtherNumber(walk, call);

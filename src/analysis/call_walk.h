@@ -58,8 +58,10 @@ struct WalkCall {
 
 struct CallWalk {
   MarkedLineReader Reader;
-  // Set by the caller: hand out every number line (not-long-distance and skipped ones too);
-  // the reader must list them (ListsAnyNumber).
+  // Set by the caller: hand out every number line (zero-length, not-long-distance and skipped
+  // ones too) with its bytes; the reader must list them (ListsAnyNumber). Unset, as for the
+  // report, only the calls with a row are handed out, without their bytes (NamingLine,
+  // NumberBytes and SearchEnd stay empty).
   bool ListsEveryNumber = false;
   SystemName Name = SystemName::Nothing;
   ByteRange NamingLine{};  // the connection line behind Name

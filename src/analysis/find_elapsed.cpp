@@ -33,18 +33,20 @@ ElapsedEnd ReadToSearchEnd(CallWalk& walk, std::int64_t& searchEnd) {
   MarkedLine& line = walk.Line;
   for (;;) {
     if (!ReadMarkedLine(reader, line)) {
-      searchEnd = reader.Log.BlockOffset + static_cast<std::int64_t>(reader.Log.Position);
+      if (walk.ListsEveryNumber) {
+        searchEnd = reader.Log.BlockOffset + static_cast<std::int64_t>(reader.Log.Position);
+      }
       return ElapsedEnd::LogEnded;
     }
     if (line.Markers.Connection) {
-      searchEnd = LineBytes(reader, line).End;
+      if (walk.ListsEveryNumber) searchEnd = LineBytes(reader, line).End;
       return ElapsedEnd::ConnectionLine;
     }
     if (walk.ListsEveryNumber && (line.Markers.Number || line.Markers.AnyNumber)) {
       KeepSkippedLine(walk);
     }
     if (EndsCallSearch(line.Markers)) {
-      searchEnd = LineBytes(reader, line).End;
+      if (walk.ListsEveryNumber) searchEnd = LineBytes(reader, line).End;
       return ElapsedEnd::Found;
     }
   }

@@ -67,11 +67,8 @@ void ScanLog(Console& console, LogChannel& log, ReportChannel& report, LineCount
   CallWalk walk{.Reader{
       .Log = log, .Progress = &console, .Counter = &counter, .ElapsedInSearchOnly = true}};
   WalkCall call;
-  while (ReadCall(walk, call)) {
-    if (call.Status == CallStatus::Reported || call.Status == CallStatus::NoLength) {
-      TakeRow(walk.Reader, report, call, totals);
-    }
-  }
+  // Only the calls with a row are handed out.
+  while (ReadCall(walk, call)) TakeRow(walk.Reader, report, call, totals);
 
   WriteOverallUsage(report, totals);
   ShowSummary(console, totals.ErrorCount);
