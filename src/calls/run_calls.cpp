@@ -56,7 +56,18 @@ bool OpenCallsLog(LogChannel& log, const std::string& name, std::string& message
   return true;
 }
 
+// True when the output's name is the log's file: renaming the output over it would lose the log.
+bool OutputReplacesLog(const CallsOptions& options) {
+  if (options.OutputName.empty() || options.LogName == "-") return false;
+  std::error_code failure;
+  return std::filesystem::equivalent(options.LogName, options.OutputName, failure) && !failure;
+}
+
 int ListCallsOfLog(const CallsOptions& options) {
+  if (OutputReplacesLog(options)) {
+    SayError(options.OutputName + ": is the log itself; it is not replaced");
+    return CallsFileFailed;
+  }
   LogChannel log;
   std::string message;
   if (!OpenCallsLog(log, options.LogName, message)) {

@@ -376,7 +376,8 @@ TEST(CallsEndToEnd, AStandardCsvReaderReadsBackTheFieldsWritten) {
 
 TEST(CallsEndToEnd, MessagesAndExitStatuses) {
   TempDir dir;
-  WriteWholeFile(dir / "TELIX.USE", "93-07-02  19:13:02  ++ At phone #  : 1-800-555-1212\r\n");
+  const std::string log = "93-07-02  19:13:02  ++ At phone #  : 1-800-555-1212\r\n";
+  WriteWholeFile(dir / "TELIX.USE", log);
   std::filesystem::create_directory(dir / "FOLDER");
   struct Case {
     std::string Arguments;
@@ -388,6 +389,7 @@ TEST(CallsEndToEnd, MessagesAndExitStatuses) {
       {"MISSING.USE", 1, "tolrep-calls: MISSING.USE: No such file or directory\n", ""},
       {"FOLDER", 1, "tolrep-calls: FOLDER: Is a directory\n", ""},
       {"-o NOWHERE/OUT.CSV TELIX.USE", 1, "tolrep-calls: NOWHERE/OUT.CSV: No such file or directory\n", ""},
+      {"-o ./TELIX.USE TELIX.USE", 1, "tolrep-calls: ./TELIX.USE: is the log itself; it is not replaced\n", ""},
       {"--by year TELIX.USE", 2, "tolrep-calls: invalid value for --by: 'year'", ""},
       {"--from 1993-02-30 TELIX.USE", 2, "tolrep-calls: invalid date for --from: '1993-02-30'", ""},
       {"--frm 1993-02-01 TELIX.USE", 2, "tolrep-calls: unrecognised option '--frm'", ""},
@@ -400,6 +402,7 @@ TEST(CallsEndToEnd, MessagesAndExitStatuses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Arguments);
     const ShellRun run = Shell(dir, "\"$CALLS\" " + c.Arguments);
+    EXPECT_EQ(ReadWholeFile(dir / "TELIX.USE"), log) << "the log must never change";
     EXPECT_EQ(run.Status, c.Status);
     EXPECT_TRUE(run.Errors.starts_with(c.Errors)) << run.Errors;
     if (c.Errors.empty()) {
