@@ -46,6 +46,7 @@ void ClearCall(WalkCall& call) {
   call.ActualText = {};
   call.Length = {};
   call.NamingLine = {};
+  call.NamingText = {};
   call.NumberBytes = {};
   call.SearchEnd = 0;
 }
@@ -87,7 +88,9 @@ bool TakeCall(CallWalk& walk, WalkCall& call) {
   call.LineNumber = LinesReadSoFar(reader);
   if (walk.ListsEveryNumber) {
     call.NumberBytes = LineBytes(reader, walk.Line);
-    call.NamingLine = walk.Name == SystemName::ConnectionLine ? walk.NamingLine : ByteRange{};
+    const bool named = walk.Name == SystemName::ConnectionLine;
+    call.NamingLine = named ? walk.NamingLine : ByteRange{};
+    call.NamingText = named ? std::string_view(walk.NamingText) : std::string_view{};
   }
   call.End = FindElapsed(walk, call.SearchEnd);
   call.NumberLine = HeldText(reader, NumberSlot);
@@ -136,6 +139,9 @@ std::string_view SystemNamePart(std::string_view line) {
 bool ReadCall(CallWalk& walk, WalkCall& call) {
   if (!walk.Skipped.empty() && TakeSkipped(walk, call)) return true;
   MarkedLineReader& reader = walk.Reader;
+  LogChannel& log = reader.Log;
+  // The last call's bytes are used: a line that cut its search is kept until it is looked at.
+  if (log.KeepsBytes && !walk.LineWaiting) KeepLogBytesFrom(log, NothingToKeep);
   if (!walk.Started) {
     walk.Started = true;
     walk.More = ReadMarkedLine(reader, walk.Line);
@@ -151,7 +157,16 @@ bool ReadCall(CallWalk& walk, WalkCall& call) {
     if (line.Markers.Connection) {
       walk.Name = SystemName::ConnectionLine;
       if (walk.ListsEveryNumber) walk.NamingLine = LineBytes(reader, line);
+      if (log.KeepsBytes) {
+        walk.NamingText.clear();
+        AppendLogBytes(log, walk.NamingLine.Begin, walk.NamingLine.End, walk.NamingText);
+      }
       HoldLine(reader, ConnectionSlot, line.Text);
+    }
+    // A call's search keeps the bytes from its number line on; nothing before is needed.
+    if (log.KeepsBytes) {
+      KeepLogBytesFrom(log, StartsCallSearch(line.Markers) ? LineBytes(reader, line).Begin
+                                                             : NothingToKeep);
     }
     if (StartsCallSearch(line.Markers)) {
       if (TakeCall(walk, call)) return true;

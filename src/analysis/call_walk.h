@@ -52,6 +52,7 @@ struct WalkCall {
   std::string_view ActualText;  // Reported: the duration as the log writes it (hh:mm:ss)
   CallLength Length;            // Reported: its parts and charged minutes
   ByteRange NamingLine;         // the connection line the system name comes from, if any
+  std::string_view NamingText;  // its bytes, where the log keeps bytes (LogChannel::KeepsBytes)
   ByteRange NumberBytes;        // the number line
   std::int64_t SearchEnd = 0;   // the end of the last line its length search read
 };
@@ -65,6 +66,7 @@ struct CallWalk {
   bool ListsEveryNumber = false;
   SystemName Name = SystemName::Nothing;
   ByteRange NamingLine{};  // the connection line behind Name
+  std::string NamingText{};  // its bytes, where the log keeps bytes
   std::int64_t CallCount = 0;
   MarkedLine Line{};
   bool Started = false;
@@ -76,7 +78,10 @@ struct CallWalk {
   std::size_t NextSkipped = 0;
 };
 
-// The next number line of the log and what became of it; false at the end of the log.
+// The next number line of the log and what became of it; false at the end of the log. Where the
+// log keeps bytes (KeepsBytes), those of the call's number line and its search stay at hand
+// (AppendLogBytes) until the next ReadCall, and those of its naming line in NamingText; the log
+// keeps nothing else for long: the bytes held grow with a call's search and a line's length only.
 bool ReadCall(CallWalk& walk, WalkCall& call);
 
 // The system name current in the walk, as a row would show it.

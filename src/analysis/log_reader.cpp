@@ -35,14 +35,27 @@ void AppendCapped(std::string& line, char c) {
   if (line.size() < MaxTextLength) line.push_back(c);
 }
 
-// Adds the block's bytes from KeepFrom on to Kept: the block is about to be read anew.
+// Keeps what is still needed of the block, which is about to be read anew: from KeepFrom or
+// the start of the line being read, whichever comes first.
 void KeepBlockBytes(LogChannel& log) {
   const std::int64_t blockEnd = log.BlockOffset + static_cast<std::int64_t>(log.Filled);
-  if (log.KeepFrom >= blockEnd) return;
-  const std::int64_t from = log.KeepFrom > log.BlockOffset ? log.KeepFrom : log.BlockOffset;
-  if (log.Kept.empty()) log.KeptFrom = from;
-  log.Kept.append(log.Block.get() + (from - log.BlockOffset),
-                  static_cast<std::size_t>(blockEnd - from));
+  const std::int64_t need = log.KeepFrom < log.LineStart ? log.KeepFrom : log.LineStart;
+  if (need >= blockEnd) {
+    log.Kept.clear();
+    return;
+  }
+  if (need >= log.BlockOffset || log.Kept.empty()) {
+    const std::int64_t from = need > log.BlockOffset ? need : log.BlockOffset;
+    log.Kept.assign(log.Block.get() + (from - log.BlockOffset),
+                    static_cast<std::size_t>(blockEnd - from));
+    log.KeptFrom = from;
+    return;
+  }
+  if (need > log.KeptFrom) {
+    log.Kept.erase(0, static_cast<std::size_t>(need - log.KeptFrom));
+    log.KeptFrom = need;
+  }
+  log.Kept.append(log.Block.get(), log.Filled);
 }
 
 }  // namespace
@@ -144,7 +157,10 @@ bool ReadLine(LogChannel& log, std::string& line, bool inBlockOnly) {
 }  // namespace
 
 void ReadLogLine(LogChannel& log, std::string& line) {
+  // A line that goes on in the next block is kept whole for a reader that keeps bytes.
+  log.LineStart = log.BlockOffset + static_cast<std::int64_t>(log.Position);
   ReadLine(log, line, false);
+  log.LineStart = NothingToKeep;
 }
 
 bool ReadLogLineInBlock(LogChannel& log, std::string& line) {
@@ -186,6 +202,8 @@ void CloseLog(LogChannel& log) {
   log.PhysicalEnd = false;
   log.CtrlZSeen = false;
   log.BlockOffset = 0;
+  log.KeepFrom = NothingToKeep;
+  log.LineStart = NothingToKeep;
   log.Kept.clear();
 }
 

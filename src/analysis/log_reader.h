@@ -20,6 +20,9 @@ inline constexpr bool IsLineByte(char c) {
   return c == '\r' || c == '\n' || c == '\0' || c == EndOfFileMark;
 }
 
+// A file offset beyond every file: no byte is to be kept.
+inline constexpr std::int64_t NothingToKeep = INT64_MAX;
+
 struct LogChannel {
   int Fd = -1;
   std::size_t BlockSize = LogBlockSize;  // bytes per read; tests make it small
@@ -29,11 +32,13 @@ struct LogChannel {
   bool PhysicalEnd = false;              // the file has no more bytes beyond Block
   bool CtrlZSeen = false;
   std::int64_t BlockOffset = 0;          // the file offset of Block[0]
-  // For a reader that needs lines as they stand in the file (LogBytes): with KeepsBytes, the
-  // bytes of a block from the file offset KeepFrom on are added to Kept before the block is
-  // read anew, so Kept holds the bytes from KeptFrom up to BlockOffset.
+  // For a reader that needs lines as they stand in the file (AppendLogBytes): with KeepsBytes,
+  // before a block is read anew, its bytes from the file offset KeepFrom on are kept, and so are
+  // those of a line that ReadLogLine is reading across the block's end (from LineStart on):
+  // Kept holds the file's bytes from KeptFrom up to BlockOffset.
   bool KeepsBytes = false;
-  std::int64_t KeepFrom = 0;
+  std::int64_t KeepFrom = NothingToKeep;
+  std::int64_t LineStart = NothingToKeep;
   std::int64_t KeptFrom = 0;
   std::string Kept;
 };

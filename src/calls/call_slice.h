@@ -19,8 +19,4 @@ struct SliceWriter {
 // Appends the lines of a call that has a row (and nothing for one that has none).
 void AppendSliceOfCall(std::string& out, SliceWriter& slice, const LogChannel& log,
                        const WalkCall& call);
-// The first file offset the slice may still need after the call just handed out: the log
-// keeps its bytes from there on (log.KeepsBytes).
-std::int64_t FirstByteStillNeeded(const CallWalk& walk);
-
 }  // namespace tolrep

@@ -48,7 +48,6 @@ void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output
         AppendCallRow(output.Pending, call, isoDate);
       }
     }
-    if (options.Slice) KeepLogBytesFrom(log, FirstByteStillNeeded(walk));
     WriteCallsOutputIfDue(output);
     if (output.Error != 0) return;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct SeenCall {
 struct Walked {
   std::vector<SeenCall> Calls;
   std::string Slice;  // the lines of every call with a row, as the slice writer keeps them
+  std::size_t MostKept = 0;  // the most bytes the log kept after a call was handed out
 };
 
 std::string BytesOf(const std::string& file, ByteRange range) {
@@ -54,25 +56,25 @@ Walked Walk(const std::string& file, std::size_t blockSize) {
   Walked walked;
   WalkCall call;
   std::int64_t written = 0;
+  std::size_t kept = 0;
   while (ReadCall(walk, call)) {
     walked.Calls.push_back(SeenCall{call.Status, call.Row, call.LineNumber,
                                     std::string(call.NumberLine), std::string(SystemOf(call)),
                                     std::string(call.ActualText), BytesOf(file, call.NumberBytes),
                                     BytesOf(file, call.NamingLine), call.SearchEnd});
+    EXPECT_EQ(std::string(call.NamingText), BytesOf(file, call.NamingLine));
     if (call.Status == CallStatus::Reported || call.Status == CallStatus::NoLength) {
-      for (const ByteRange range : {call.NamingLine, ByteRange{call.NumberBytes.Begin, call.SearchEnd}}) {
-        const std::int64_t from = range.Begin > written ? range.Begin : written;
-        if (from >= range.End) continue;
-        AppendLogBytes(log, from, range.End, walked.Slice);
-        written = range.End;
+      if (call.NamingLine.Begin >= written && call.NamingLine.End > call.NamingLine.Begin) {
+        walked.Slice += call.NamingText;
+        written = call.NamingLine.End;
       }
+      const std::int64_t from = call.NumberBytes.Begin > written ? call.NumberBytes.Begin : written;
+      AppendLogBytes(log, from, call.SearchEnd, walked.Slice);
+      written = call.SearchEnd > written ? call.SearchEnd : written;
     }
-    // As the slice does: keep what a later call may still need, the line naming the system.
-    std::int64_t keep = log.BlockOffset + static_cast<std::int64_t>(log.Position);
-    if (walk.LineWaiting) keep = LineBytes(walk.Reader, walk.Line).Begin;
-    else if (walk.Name == SystemName::ConnectionLine) keep = walk.NamingLine.Begin;
-    KeepLogBytesFrom(log, keep);
+    kept = std::max(kept, log.Kept.size());
   }
+  walked.MostKept = kept;
   ::close(fd);
   return walked;
 }
@@ -183,6 +185,23 @@ TEST(CallWalk, RowsAndLineNumbersCountOnOverManyBlocks) {
       EXPECT_EQ(walked.Calls[i].System, "BBS " + std::to_string(i));
     }
     EXPECT_EQ(walked.Slice, file);
+  }
+}
+
+// Between the calls, the log keeps only what a call's search and a line take: lines without a
+// call between two calls are not kept, however many blocks they fill.
+TEST(CallWalk, TheBytesKeptForTheSliceGrowWithACallNotWithTheLog) {
+  std::string file = L1;
+  for (int i = 0; i < 20000; ++i) file += "93-07-02  19:20:00  Download       : Zmodem  LHA213.EXE\r\n";
+  file += L3 + L4 + L5;
+  for (int i = 0; i < 20000; ++i) file += "93-07-02  19:40:00  Hangup\r\n";
+  file += L6 + L9 + L12;
+  for (const std::size_t blockSize : {std::size_t{7}, std::size_t{4096}, LogBlockSize}) {
+    SCOPED_TRACE("block size " + std::to_string(blockSize));
+    const Walked walked = Walk(file, blockSize);
+    ASSERT_EQ(walked.Calls.size(), 2u);
+    EXPECT_EQ(walked.Slice, L1 + L3 + L4 + L5 + L6 + L9 + L12);
+    EXPECT_LT(walked.MostKept, 2 * blockSize + 1000);
   }
 }
 
