@@ -156,13 +156,16 @@ constexpr std::array<bool, 256> NeedsCare = NeedsCareTable();
 
 }  // namespace
 
+bool IsPlainLogText(std::string_view text, bool formulaSafe) {
+  if (formulaSafe && LooksLikeFormula(text)) return false;
+  unsigned char care = 0;
+  for (const char c : text) care |= static_cast<unsigned char>(NeedsCare[static_cast<unsigned char>(c)]);
+  return care == 0;
+}
+
 void AppendLogTextField(std::string& out, std::string_view text, bool formulaSafe) {
   // Most fields are plain ASCII that needs neither quotes nor an apostrophe.
-  bool plain = !(formulaSafe && LooksLikeFormula(text));
-  for (std::size_t i = 0; plain && i < text.size(); ++i) {
-    plain = !NeedsCare[static_cast<unsigned char>(text[i])];
-  }
-  if (plain) {
+  if (IsPlainLogText(text, formulaSafe)) {
     out.append(text);
     return;
   }

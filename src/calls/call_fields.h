@@ -28,6 +28,9 @@ std::string_view StatusName(CallStatus status);
 // Text from the log (code page 437) in UTF-8; with formulaSafe, a text that a spreadsheet would
 // take for a formula (first character =, +, -, @, tab or CR) gets a leading apostrophe.
 std::string LogTextOf(std::string_view text, bool formulaSafe);
+// True when text from the log stands in its CSV field as it is: ASCII, nothing to quote, and
+// (with formulaSafe) not taken for a formula.
+bool IsPlainLogText(std::string_view text, bool formulaSafe);
 // Appends text from the log (code page 437) as one CSV field in UTF-8: quoted where it holds a
 // comma, a double quote, a CR or an LF. With formulaSafe, a field that a spreadsheet would take
 // for a formula (first character =, +, -, @, tab or CR) gets a leading apostrophe.
