@@ -67,6 +67,14 @@ TEST(WindowsLookUpFile, ANameLongerThanTheSystemAllowsIsTooLong) {
   EXPECT_EQ(LookUpFile(std::string(300, 'A')), FileLookup::NameTooLong);
   EXPECT_EQ(LookUpFile("SUB\\" + std::string(256, 'A')), FileLookup::NameTooLong);
   EXPECT_EQ(LookUpFile(std::string(255, 'A')), FileLookup::Missing);
+  // A path beyond MAX_PATH of short components is for the system to take or refuse (the
+  // program is long-path aware); one beyond what any Windows takes is refused here.
+  std::string deep;
+  while (deep.size() < 400) deep += "ABCDEFGHIJ\\";
+  EXPECT_EQ(LookUpFile(deep + "LOG.USE"), FileLookup::Missing);
+  std::string deepest;
+  while (deepest.size() < 32767) deepest += "ABCDEFGHIJ\\";
+  EXPECT_EQ(LookUpFile(deepest), FileLookup::NameTooLong);
 }
 
 TEST(WindowsDrives, OnlyADriveThatDoesNotExistIsRefused) {

@@ -121,9 +121,12 @@ std::string Cp437Shown(std::string_view name) {
 }
 
 bool IsTooLongForWindows(std::wstring_view path) {
-  // The longest file name a Windows file system holds.
+  // The longest file name a Windows file system holds, and the longest path the system takes
+  // from a program that declares itself long-path aware (as its manifest does) where the
+  // system allows long paths; elsewhere the system refuses a path beyond MAX_PATH itself.
   constexpr std::size_t LongestComponent = 255;
-  if (path.size() >= MAX_PATH) return true;
+  constexpr std::size_t LongestPath = 32767;
+  if (path.size() >= LongestPath) return true;
   std::size_t component = 0;
   for (const wchar_t character : path) {
     component = character == L'\\' || character == L'/' ? 0 : component + 1;

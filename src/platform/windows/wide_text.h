@@ -17,8 +17,9 @@ std::wstring WideName(std::string_view name);
 // themselves, the others as their PC characters from 80h up), "?" for one that code page lacks.
 std::string Cp437Shown(std::string_view name);
 
-// True when the path is longer than Windows takes (MAX_PATH) or one of its components is
-// longer than a file name may be; the calls would refuse it in ways that differ by version.
+// True when the path is longer than Windows takes at all (32767 characters) or one of its
+// components is longer than a file name may be (255); the calls would refuse such a name in
+// ways that differ by version.
 bool IsTooLongForWindows(std::wstring_view path);
 
 }  // namespace tolrep
