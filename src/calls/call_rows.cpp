@@ -18,6 +18,7 @@ void AppendCallsHeader(std::string& out) {
 namespace {
 
 char* Put(char* at, std::string_view text) {
+  if (text.empty()) return at;  // an empty view may have no bytes behind it at all
   std::memcpy(at, text.data(), text.size());
   return at + text.size();
 }
