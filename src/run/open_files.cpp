@@ -3,11 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
 #include "run/banner.h"
-#include "text/clock_text.h"
+#include "run/run_timing.h"
 #include "text/run_end.h"
 #include "text/text_rules.h"
 
@@ -52,7 +51,7 @@ void ApplyOutputNameRule(std::string& name) {
 }
 
 void OpenFiles(RunValues& run, Console& console, LogChannel& log, ReportChannel& report) {
-  run.StartTime = TimeText(ReadClock());
+  TakeStartTime(run);
 
   const std::string_view words = TrimLeft(TrimRight(run.CommandTail));
   const std::size_t blank = FindText(words, " ");

@@ -6,7 +6,6 @@
 #include "analysis/scan_log.h"
 #include "output/console.h"
 #include "output/report_channel.h"
-#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/signals.h"
 #include "platform/terminal_facts.h"
@@ -15,7 +14,6 @@
 #include "run/open_files.h"
 #include "run/out_of_memory.h"
 #include "run/run_timing.h"
-#include "text/clock_text.h"
 #include "text/run_end.h"
 #include "text/text_rules.h"
 
@@ -44,7 +42,7 @@ void RunSequence(const std::vector<std::string>& arguments, RunValues& run, Cons
   // On a terminal the reading notice is seen before the first read, however long that takes.
   if (console.Mode.Smart) DrawConsole(console);
   ScanLog(console, log, report, run.LineCount);
-  run.EndTime = TimeText(ReadClock());
+  TakeEndTime(run);
   ComputeRunSeconds(run);
   // The report reaches the disk before the closing line claims success.
   CloseReport(report);

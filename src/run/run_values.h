@@ -16,7 +16,9 @@ struct RunValues {
   std::string CommandTail;  // as typed, leading blanks removed; shown through UpperCased
   ReportName OutputName;
   std::string StartTime, EndTime;  // hh:mm:ss when the files were opened and the scan ended
-  std::string RunSeconds;          // whole seconds from StartTime to EndTime, as shown
+  int StartHundredths = 0;         // the time of day's hundredths of a second at StartTime
+  std::int64_t StartSteady = 0, EndSteady = 0;  // the steady clock at StartTime and EndTime
+  std::string RunSeconds;  // whole seconds from StartTime to EndTime, as shown
   std::int64_t LineCount = 0;      // log lines read so far, advanced only by CountLine
 };
 
