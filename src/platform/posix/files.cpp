@@ -52,7 +52,8 @@ bool LockForWriting(int fd) {
 void TakeOpenReport(int fd, const struct stat* log, bool& created) {
   struct stat facts {};
   if (::fstat(fd, &facts) != 0) FailRun(ReportOpenErrorMessage(errno));
-  if ((log != nullptr && SameFile(facts, *log)) || WritesToFileOf(StandardOutputFd, fd)) {
+  if ((log != nullptr && SameFile(facts, *log)) || WritesToFileOf(StandardOutputFd, fd) ||
+      WritesToFileOf(StandardErrorFd, fd)) {
     FailRun("File already open");
   }
   if (S_ISREG(facts.st_mode)) {
