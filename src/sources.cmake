@@ -52,6 +52,7 @@ set(TOLREP_PLATFORM_SOURCES_posix
   platform/posix/file_errors.cpp
   platform/posix/files.cpp
   platform/posix/output_pipe.cpp
+  platform/posix/stack_limit.cpp
   platform/posix/terminal.cpp
   platform/posix/terminal_hold.cpp)
 set(TOLREP_PLATFORM_SOURCES_windows
@@ -62,6 +63,7 @@ set(TOLREP_PLATFORM_SOURCES_windows
   platform/windows/file_errors.cpp
   platform/windows/files.cpp
   platform/windows/output_pipe.cpp
+  platform/windows/stack_limit.cpp
   platform/windows/handles.cpp
   platform/windows/terminal.cpp
   platform/windows/terminal_hold.cpp

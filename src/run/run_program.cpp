@@ -1,5 +1,6 @@
 #include "run/run_program.h"
 
+#include <memory>
 #include <new>
 
 #include "analysis/log_reader.h"
@@ -22,6 +23,15 @@ namespace tolrep {
 namespace {
 
 constexpr int FailureStatus = 255;
+
+// The objects of one run.
+struct RunObjects {
+  TerminalFacts Facts;
+  Console TheConsole;
+  RunValues Run;
+  LogChannel Log;
+  ReportChannel Report;
+};
 
 void ShowClosingLine(Console& console, const RunValues& run) {
   PrintText(console, run.OutputName.Shown);
@@ -83,11 +93,14 @@ void FormCommandTail(const std::vector<std::string>& arguments, RunValues& run) 
 int RunProgram(const std::vector<std::string>& arguments) {
   OpenStandardDescriptors();
   IgnoreBreakKeys();
-  TerminalFacts facts;
-  Console console;
-  RunValues run;
-  LogChannel log;
-  ReportChannel report;
+  // Off the stack, which a limit may keep small (the console holds the screen twice); the
+  // program's first new-handler ends the run in order should even this fail.
+  const auto objects = std::make_unique<RunObjects>();
+  TerminalFacts& facts = objects->Facts;
+  Console& console = objects->TheConsole;
+  RunValues& run = objects->Run;
+  LogChannel& log = objects->Log;
+  ReportChannel& report = objects->Report;
   EndRunWhenMemoryRunsOut(console, log, report, facts);
 
   int status = 0;
