@@ -13,10 +13,13 @@
 
 #include "support/child_process.h"
 #include "support/failure_report.h"
+#include "support/generated_log.h"
 #include "support/file_fixtures.h"
 #include "support/fixed_clock.h"
 #include "support/piped_run.h"
 #include "support/stalled_pipe.h"
+#include "support/terminal_checks.h"
+#include "support/terminal_harness.h"
 
 namespace tolrep {
 namespace {
@@ -131,6 +134,68 @@ TEST(SlowReader, AnEndSignalDuringTheWaitEndsTheRunInOrder) {
     EXPECT_TRUE(testing::StillNonBlocking(run));
     testing::CloseEnds(run);
   }
+}
+
+
+// The same on a terminal handed over non-blocking: output that Ctrl-S holds back for longer
+// than any wait the program might give up after is all drawn once Ctrl-Q lets it go; an end
+// signal while it is held ends the run with the terminal back; the key wait after a failure
+// waits for its key.
+TerminalRunOptions NonBlockingTerminal(const TempDir& dir, const std::vector<std::string>& arguments) {
+  TerminalRunOptions options;
+  options.Program = TOLREP_NONBLOCKING_EXEC;
+  options.Arguments = {TOLREP_BINARY};
+  options.Arguments.insert(options.Arguments.end(), arguments.begin(), arguments.end());
+  options.WorkingDirectory = dir.Path;
+  options.TimeoutMilliseconds = 60000;
+  return options;
+}
+
+TEST(SlowReader, OnATerminalHeldByCtrlSEveryRowArrivesAfterCtrlQ) {
+  TempDir dir;
+  WriteWholeFile(dir / "TELIX.USE", testing::GeneratedLog(200));
+  TerminalRunOptions options = NonBlockingTerminal(dir, {"TELIX.USE", "OUT.TXT"});
+  options.Keys = {{"", "\x13", 0}, {"", "\x11", 6000}};
+  const TerminalRun run = RunInTerminal(options);
+  ASSERT_FALSE(run.End.TimedOut);
+  EXPECT_TRUE(run.End.Exited);
+  EXPECT_EQ(run.End.ExitStatus, 0);
+  ASSERT_GE(run.Rows.size(), 10u);
+  EXPECT_EQ(run.Rows[7], "Analyzing Line Number: 800");
+  EXPECT_TRUE(run.Rows[9].starts_with("OUT.TXT Compiled In ")) << run.Rows[9];
+  EXPECT_TRUE(run.CursorVisible);
+  EXPECT_TRUE(run.EchoAtEnd);
+}
+
+TEST(SlowReader, OnATerminalHeldByCtrlSAnEndSignalEndsTheRunWithTheTerminalBack) {
+  TempDir dir;
+  WriteWholeFile(dir / "TELIX.USE", testing::GeneratedLog(200));
+  TerminalRunOptions options = NonBlockingTerminal(dir, {"TELIX.USE", "OUT.TXT"});
+  options.Keys = {{"", "\x13", 0}};
+  options.Signals = {{"", SIGTERM, 500}};
+  const TerminalRun run = RunInTerminal(options);
+  ASSERT_FALSE(run.End.TimedOut);
+  testing::ExpectEndedBySignalWithTerminalBack(run, SIGTERM);
+}
+
+TEST(SlowReader, OnATerminalTheKeyWaitAfterAFailureWaitsForItsKey) {
+  TempDir dir;
+  WriteWholeFile(dir / "TELIX.USE", testing::GeneratedLog(20));
+  TerminalRunOptions options = NonBlockingTerminal(dir, {"TELIX.USE", "NODIR/OUT.TXT"});
+  options.Keys = {{"Hit any key to return to system", "x", 1500}};
+  const TerminalRun run = RunInTerminal(options);
+  ASSERT_FALSE(run.End.TimedOut);
+  EXPECT_TRUE(run.End.Exited);
+  EXPECT_EQ(run.End.ExitStatus, 255);
+  bool reported = false;
+  for (const std::string& row : run.Rows) {
+    reported = reported ||
+               testing::FailureReportInRow(row) == std::optional<std::string>("Path not found");
+  }
+  EXPECT_TRUE(reported);
+  EXPECT_TRUE(run.CursorVisible);
+  EXPECT_TRUE(run.CanonicalAtEnd);
+  EXPECT_TRUE(run.EchoAtEnd);
 }
 
 }  // namespace
