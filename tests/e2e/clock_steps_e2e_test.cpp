@@ -45,6 +45,8 @@ TEST(ClockSteps, TheRunsSecondsAreTheTimeItTookWhateverTheClockDid) {
         {"FAKETIME_TIMESTAMP_FILE", clockFile},
         {"FAKETIME_NO_CACHE", "1"},
         {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},  // the steady clock is the real one
+        // The sanitizer build wants its runtime first; the preloaded clock is harmless to it.
+        {"ASAN_OPTIONS", "verify_asan_link_order=0"},
     };
     const auto started = std::chrono::steady_clock::now();
     testing::StalledRun run;
