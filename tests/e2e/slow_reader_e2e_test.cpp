@@ -29,7 +29,6 @@ using testing::StalledRun;
 using testing::TempDir;
 using testing::WriteWholeFile;
 
-constexpr int WaitLimitMilliseconds = 120000;  // only for a run that hangs
 
 const std::string Connect = "93-07-15  21:30:00  Connected with : ACME BBS\r\n";
 const std::string Dial = "93-07-15  21:30:00  ++ At phone #  : 1-800-555-1212\r\n";
@@ -109,7 +108,8 @@ TEST(SlowReader, EveryConsoleByteAndTheLastLineReachAReaderThatStalled) {
 }
 
 // An end signal while the program waits for room ends the run by that signal, the report closed
-// with the rows written so far, without the reader ever reading.
+// with the rows written so far, without the reader ever reading; so it does where the pipe was
+// handed over blocking and the write itself waits.
 TEST(SlowReader, AnEndSignalDuringTheWaitEndsTheRunInOrder) {
   TempDir dir;
   WriteWholeFile(dir / "CLEAN.USE", SlowReaderLog(false));
@@ -117,21 +117,26 @@ TEST(SlowReader, AnEndSignalDuringTheWaitEndsTheRunInOrder) {
       RunPiped({"CLEAN.USE", "REPORT.TXT"}, testing::FixedClockEnvironment(), dir.Path);
   ASSERT_EQ(reference.End.ExitStatus, 0);
   const std::string whole = ReadWholeFile(dir / "REPORT.TXT");
-  for (const int signal : {SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(signal);
+  const struct {
+    int Signal;
+    bool NonBlocking;
+  } cases[] = {{SIGTERM, true}, {SIGHUP, true}, {SIGTERM, false}, {SIGHUP, false}};
+  for (const auto& row : cases) {
+    const int signal = row.Signal;
+    SCOPED_TRACE(std::to_string(signal) + (row.NonBlocking ? ", non-blocking" : ", blocking"));
     StalledRun run;
     testing::StartStalled(run, dir.Path, {"CLEAN.USE", "SIGNALLED.TXT"},
-                          testing::FixedClockEnvironment());
+                          testing::FixedClockEnvironment(), row.NonBlocking);
     ASSERT_TRUE(testing::AwaitFullPipe(run));
     kill(run.Pid, signal);
-    run.End = AwaitChild(run.Pid, WaitLimitMilliseconds);
+    run.End = AwaitChild(run.Pid, 30000);
     EXPECT_FALSE(run.End.TimedOut) << "the run went on waiting";
     EXPECT_FALSE(run.End.Exited);
     EXPECT_EQ(run.End.Signal, signal);
     const std::string report = ReadWholeFile(dir / "SIGNALLED.TXT");
     EXPECT_FALSE(report.empty());
     EXPECT_TRUE(whole.starts_with(report)) << "the report is not what was written so far";
-    EXPECT_TRUE(testing::StillNonBlocking(run));
+    EXPECT_EQ(testing::StillNonBlocking(run), row.NonBlocking);
     testing::CloseEnds(run);
   }
 }

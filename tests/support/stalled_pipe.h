@@ -1,5 +1,5 @@
 #pragma once
-// Runs of the built program whose standard output (and error) is the write end of a pipe made
+// Runs of the built program whose standard output (and error) is the write end of a pipe, made
 // non-blocking before the program starts, as some process managers and language runtimes hand
 // it over, with a reader that stalls until the test reads.
 #include <string>
@@ -18,10 +18,11 @@ struct StalledRun {
 };
 
 // Starts the program in dir with the arguments, standard input from /dev/null; the pipe is
-// nobody's to read until ReadUntilEnd. Throws when no pipe or process can be made.
+// nobody's to read until ReadUntilEnd. With nonBlocking false the write end is left blocking,
+// as a shell hands it over. Throws when no pipe or process can be made.
 void StartStalled(StalledRun& run, const std::string& dir,
                   const std::vector<std::string>& arguments,
-                  const std::vector<EnvironmentChange>& environment);
+                  const std::vector<EnvironmentChange>& environment, bool nonBlocking = true);
 // Waits, without reading, until the pipe is full: the program can then only wait for room.
 // False when the program ended first, or the pipe did not fill within a couple of minutes.
 bool AwaitFullPipe(const StalledRun& run);

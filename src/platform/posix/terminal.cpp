@@ -77,24 +77,18 @@ TerminalSize QueryTerminalSize(int fd) {
 bool WriteToTerminal(int fd, const char* data, std::size_t size) {
   bool letGo = false;
   while (size > 0) {
-    // Output held back by Ctrl-S blocks the write until Ctrl-Q. An end signal cuts the write
-    // short; the held output is then let go, so that the run can end in order.
-    if (!letGo && EndSignalArrived() != 0) {
-      LetHeldOutputGo(fd);
-      letGo = true;
-    }
+    // Output held back by Ctrl-S blocks the write until Ctrl-Q, and a pipe without room blocks
+    // it until its reader reads. An end signal cuts such a write short; the held output is then
+    // let go and the terminal written on, while a pipe or file is written no more (a blocking
+    // write would wait again), so that the run can end in order.
+    if (EndSignalArrived() != 0 && !StillWaitedForAfterEndSignal(fd, letGo)) return false;
     const ssize_t written = write(fd, data, size);
     if (written > 0) {
       data += written;
       size -= static_cast<std::size_t>(written);
       continue;
     }
-    if (written < 0 && errno == EINTR) {
-      // A blocking write without room, cut short by an end signal, is left as AwaitRoom
-      // leaves a wait for room.
-      if (EndSignalArrived() != 0 && !StillWaitedForAfterEndSignal(fd, letGo)) return false;
-      continue;
-    }
+    if (written < 0 && errno == EINTR) continue;
     if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && AwaitRoom(fd, letGo)) {
       continue;
     }
