@@ -95,7 +95,7 @@ std::function<void()> Limited(int resource, rlim_t value, bool asNobody, bool qu
   };
 }
 
-// True when the plain program starts and ends as it should every time of times under the limit,
+// True when the plain program starts and ends as it should in each of times runs under the limit,
 // with arguments and a folder like the program's.
 bool PlainProgramStarts(int resource, rlim_t value, bool asNobody, const std::string& dir,
                         int times) {
