@@ -4,11 +4,23 @@
 #include <cstring>
 
 #include "calls/call_fields.h"
+#include "calls/plain_bytes.h"
 
 namespace tolrep {
 
-// The text fields of a row written in one piece hold at most this many bytes together.
+// The text fields of a row made in one piece hold at most this many bytes together.
 constexpr std::size_t PlainRowText = 256;
+
+std::string_view SystemOfRow(RowSystem& cache, const WalkCall& call) {
+  // Only a name from a connection line takes work; the others are at hand.
+  if (call.NameFrom != SystemName::ConnectionLine) return SystemOf(call);
+  if (cache.From != SystemName::ConnectionLine || cache.Line != call.NameText) {
+    cache.From = SystemName::ConnectionLine;
+    cache.Line.assign(call.NameText);
+    cache.Name.assign(SystemOf(call));
+  }
+  return cache.Name;
+}
 
 void AppendCallsHeader(std::string& out) {
   out.append(
@@ -27,10 +39,21 @@ char* PutNumber(char* at, std::int64_t value) {
   return std::to_chars(at, at + 20, value).ptr;
 }
 
-// The row where every text field stands as it is, written in one piece.
-void AppendPlainRow(std::string& out, const WalkCall& call, const std::string& isoDate,
-                    std::string_view system, std::string_view number) {
-  char row[64 + 2 * PlainRowText];
+bool LooksLikeFormula(char first) {
+  return first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' ||
+         first == '\r';
+}
+
+// A text field that stands in the row as it is: it needs neither conversion, quotes nor an
+// apostrophe.
+bool IsPlainField(std::string_view text) {
+  return text.empty() || (!LooksLikeFormula(text.front()) && IsPlainSpan(text.data(), text.size()));
+}
+
+// The row made in place in row (room for 128 bytes and PlainRowText of text), its length
+// returned.
+std::size_t MakePlainRow(char* row, const WalkCall& call, std::string_view isoDate,
+                         std::string_view system, std::string_view number) {
   char* at = row;
   if (call.Status == CallStatus::Reported || call.Status == CallStatus::NoLength) {
     at = PutNumber(at, call.Row);
@@ -58,21 +81,12 @@ void AppendPlainRow(std::string& out, const WalkCall& call, const std::string& i
   *at++ = ',';
   at = Put(at, StatusName(call.Status));
   at = Put(at, "\r\n");
-  out.append(row, static_cast<std::size_t>(at - row));
+  return static_cast<std::size_t>(at - row);
 }
 
-}  // namespace
-
-void AppendCallRow(std::string& out, const WalkCall& call, const std::string& isoDate) {
-  const std::string_view system = SystemOf(call);
-  const std::string_view number = DialledNumberOf(call.NumberLine, call.Status);
-  // Most rows: short text fields that need no care, written in one piece.
-  if (system.size() + number.size() + call.ActualText.size() <= PlainRowText &&
-      IsPlainLogText(system, true) && IsPlainLogText(number, true) &&
-      IsPlainLogText(call.ActualText, true)) {
-    AppendPlainRow(out, call, isoDate, system, number);
-    return;
-  }
+// The row field by field, each text converted and quoted as it needs.
+void AppendCaredRow(std::string& out, const WalkCall& call, std::string_view isoDate,
+                    std::string_view system, std::string_view number) {
   const bool row = call.Status == CallStatus::Reported || call.Status == CallStatus::NoLength;
   if (row) AppendNumberField(out, call.Row);
   out.push_back(',');
@@ -95,6 +109,21 @@ void AppendCallRow(std::string& out, const WalkCall& call, const std::string& is
   }
   out.push_back(',');
   out.append(StatusName(call.Status)).append("\r\n");
+}
+
+}  // namespace
+
+void AppendCallRow(std::string& out, const WalkCall& call, std::string_view isoDate,
+                   std::string_view system) {
+  const std::string_view number = DialledNumberOf(call.NumberLine, call.Status);
+  // Most rows: short text fields that need no care, made in one piece.
+  if (system.size() + number.size() + call.ActualText.size() <= PlainRowText &&
+      IsPlainField(system) && IsPlainField(number) && IsPlainField(call.ActualText)) {
+    char row[128 + PlainRowText];
+    out.append(row, MakePlainRow(row, call, isoDate, system, number));
+    return;
+  }
+  AppendCaredRow(out, call, isoDate, system, number);
 }
 
 }  // namespace tolrep

@@ -1,5 +1,8 @@
 #include "calls/list_calls.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "analysis/call_walk.h"
 #include "calls/call_fields.h"
 #include "calls/call_groups.h"
@@ -10,10 +13,29 @@ namespace tolrep {
 
 namespace {
 
-bool InRange(const CallsOptions& options, const std::string& isoDate) {
+bool InRange(const CallsOptions& options, std::string_view isoDate) {
   if (isoDate.empty()) return false;
   return (options.From.empty() || options.From <= isoDate) &&
          (options.To.empty() || isoDate <= options.To);
+}
+
+// The date of the number lines, worked out again only where a line's first eight characters
+// differ from those of the line before: most calls share their day with the one before.
+struct LineDate {
+  char Prefix[8]{};
+  bool HasPrefix = false;
+  char Iso[10]{};
+  std::size_t Size = 0;
+};
+
+std::string_view DateOf(LineDate& date, std::string_view numberLine) {
+  if (numberLine.size() < 8) return {};
+  if (!date.HasPrefix || std::memcmp(date.Prefix, numberLine.data(), 8) != 0) {
+    std::memcpy(date.Prefix, numberLine.data(), 8);
+    date.HasPrefix = true;
+    date.Size = IsoDateInto(numberLine, date.Iso);
+  }
+  return {date.Iso, date.Size};
 }
 
 }  // namespace
@@ -33,10 +55,11 @@ void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output
   const bool ranged = !options.From.empty() || !options.To.empty();
   const bool needsDate = ranged || rows || options.By == CallGroup::Month;
   WalkCall call;
-  std::string isoDate;
-  char date[10];
+  LineDate date;
+  RowSystem system;
+  std::string_view isoDate;
   while (ReadCall(walk, call)) {
-    if (needsDate) isoDate.assign(date, IsoDateInto(call.NumberLine, date));
+    if (needsDate) isoDate = DateOf(date, call.NumberLine);
     if (!ranged || InRange(options, isoDate)) {
       if (options.Slice) {
         AppendSliceOfCall(output.Pending, slice, log, call);
@@ -45,7 +68,7 @@ void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output
       } else if (!rows) {
         AddToGroup(groups, options.By, call, isoDate);
       } else {
-        AppendCallRow(output.Pending, call, isoDate);
+        AppendCallRow(output.Pending, call, isoDate, SystemOfRow(system, call));
       }
     }
     WriteCallsOutputIfDue(output);
