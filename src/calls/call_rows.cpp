@@ -11,17 +11,6 @@ namespace tolrep {
 // The text fields of a row made in one piece hold at most this many bytes together.
 constexpr std::size_t PlainRowText = 256;
 
-std::string_view SystemOfRow(RowSystem& cache, const WalkCall& call) {
-  // Only a name from a connection line takes work; the others are at hand.
-  if (call.NameFrom != SystemName::ConnectionLine) return SystemOf(call);
-  if (cache.From != SystemName::ConnectionLine || cache.Line != call.NameText) {
-    cache.From = SystemName::ConnectionLine;
-    cache.Line.assign(call.NameText);
-    cache.Name.assign(SystemOf(call));
-  }
-  return cache.Name;
-}
-
 void AppendCallsHeader(std::string& out) {
   out.append(
       "row,line,date,time,system,number,charged_minutes,duration,seconds,status\r\n");
@@ -33,6 +22,28 @@ char* Put(char* at, std::string_view text) {
   if (text.empty()) return at;  // an empty view may have no bytes behind it at all
   std::memcpy(at, text.data(), text.size());
   return at + text.size();
+}
+
+// Put for the short texts of a row, in moves of a fixed size that may overlap: a call of
+// memcpy for each small field cost more than the row's other work. Reads only text's bytes.
+char* PutShort(char* at, std::string_view text) {
+  const char* const from = text.data();
+  const std::size_t size = text.size();
+  if (size >= 16 && size <= 32) {
+    std::memcpy(at, from, 16);
+    std::memcpy(at + size - 16, from + size - 16, 16);
+  } else if (size >= 8 && size < 16) {
+    std::memcpy(at, from, 8);
+    std::memcpy(at + size - 8, from + size - 8, 8);
+  } else if (size >= 4 && size < 8) {
+    std::memcpy(at, from, 4);
+    std::memcpy(at + size - 4, from + size - 4, 4);
+  } else if (size < 4) {
+    for (std::size_t i = 0; i < size; ++i) at[i] = from[i];
+  } else {
+    return Put(at, text);
+  }
+  return at + size;
 }
 
 char* PutNumber(char* at, std::int64_t value) {
@@ -61,26 +72,28 @@ std::size_t MakePlainRow(char* row, const WalkCall& call, std::string_view isoDa
   *at++ = ',';
   at = PutNumber(at, call.LineNumber);
   *at++ = ',';
-  at = Put(at, isoDate);
+  at = PutShort(at, isoDate);
   *at++ = ',';
-  at = Put(at, IsoTimeOf(call.NumberLine));
+  at = PutShort(at, IsoTimeOf(call.NumberLine));
   *at++ = ',';
-  at = Put(at, system);
+  at = PutShort(at, system);
   *at++ = ',';
-  at = Put(at, number);
+  at = PutShort(at, number);
   *at++ = ',';
   if (call.Status == CallStatus::Reported) {
     at = PutNumber(at, ChargedMinutesOf(call.Length));
     *at++ = ',';
-    at = Put(at, call.ActualText);
+    at = PutShort(at, call.ActualText);
     *at++ = ',';
     at = PutNumber(at, SecondsOf(call.Length));
   } else {
-    at = Put(at, ",,");
+    *at++ = ',';
+    *at++ = ',';
   }
   *at++ = ',';
-  at = Put(at, StatusName(call.Status));
-  at = Put(at, "\r\n");
+  at = PutShort(at, StatusName(call.Status));
+  *at++ = '\r';
+  *at++ = '\n';
   return static_cast<std::size_t>(at - row);
 }
 

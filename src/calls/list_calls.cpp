@@ -56,7 +56,6 @@ void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output
   const bool needsDate = ranged || rows || options.By == CallGroup::Month;
   WalkCall call;
   LineDate date;
-  RowSystem system;
   std::string_view isoDate;
   while (ReadCall(walk, call)) {
     if (needsDate) isoDate = DateOf(date, call.NumberLine);
@@ -68,7 +67,7 @@ void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output
       } else if (!rows) {
         AddToGroup(groups, options.By, call, isoDate);
       } else {
-        AppendCallRow(output.Pending, call, isoDate, SystemOfRow(system, call));
+        AppendCallRow(output.Pending, call, isoDate, SystemOf(call));
       }
     }
     WriteCallsOutputIfDue(output);

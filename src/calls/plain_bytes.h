@@ -1,7 +1,8 @@
 #pragma once
 // The quick test a CSV field of the log's text passes when it is written as it stands: bytes
 // below 80h (no code page 437 glyph to convert) and none of comma, double quote, CR and LF (no
-// quotes). Eight bytes are looked at in one step.
+// quotes). Eight bytes are looked at in one step; a field that fails it is written the careful
+// way, which gives the same bytes for a field that needed no care after all.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,15 +15,14 @@ inline constexpr std::uint64_t Ones = 0x0101010101010101u;
 inline constexpr std::uint64_t Lows = 0x7f7f7f7f7f7f7f7fu;
 inline constexpr std::uint64_t Highs = 0x8080808080808080u;
 
-// 80h in each byte of word that is zero, and nothing else (no carry crosses a byte).
-constexpr std::uint64_t ZeroBytes(std::uint64_t word) {
-  return ~(((word & Lows) + Lows) | word | Lows);
-}
+// Not zero when a byte of word is zero (exact as to whether there is one, not as to which).
+constexpr std::uint64_t AnyZeroByte(std::uint64_t word) { return (word - Ones) & ~word & Highs; }
 
-// 80h in each byte of word that needs care.
+// Not zero when a byte of word needs care, or is a control character below 20h (rare in a
+// field, and taken the careful way, which gives the same field).
 constexpr std::uint64_t CareBytes(std::uint64_t word) {
-  return (word & Highs) | ZeroBytes(word ^ (Ones * ',')) | ZeroBytes(word ^ (Ones * '"')) |
-         ZeroBytes(word ^ (Ones * '\r')) | ZeroBytes(word ^ (Ones * '\n'));
+  return (word & Highs) | ((word - Ones * 0x20) & ~word & Highs) |
+         AnyZeroByte(word ^ (Ones * ',')) | AnyZeroByte(word ^ (Ones * '"'));
 }
 
 inline std::uint64_t WordAt(const char* at) {
@@ -39,8 +39,8 @@ inline std::uint32_t HalfWordAt(const char* at) {
 
 }  // namespace plain_bytes
 
-// True when none of the size bytes at at needs care. Only those bytes are read, in words that
-// may overlap (the test of a byte does not depend on its neighbours).
+// True when none of the size bytes at at needs care and none is a control character. Only
+// those bytes are read, in words that may overlap.
 inline bool IsPlainSpan(const char* at, std::size_t size) {
   using namespace plain_bytes;
   if (size >= 8) {
