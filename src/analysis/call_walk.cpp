@@ -49,6 +49,7 @@ void ClearCall(WalkCall& call) {
   call.NamingText = {};
   call.NumberBytes = {};
   call.SearchEnd = 0;
+  call.SearchAhead = false;
 }
 
 // Hands out the next number line that a search read, once the searching call is out.
@@ -79,6 +80,22 @@ void TakeOtherNumber(CallWalk& walk, WalkCall& call) {
   call.SearchEnd = call.NumberBytes.End;
 }
 
+// The long-distance call of the number line in the walk's line, before its search.
+void TakeCallBeforeSearch(CallWalk& walk, WalkCall& call) {
+  MarkedLineReader& reader = walk.Reader;
+  ClearCall(call);
+  call.SearchAhead = true;
+  call.LineNumber = LinesReadSoFar(reader);
+  call.NumberLine = walk.Line.Text;
+  SetName(walk, call);
+  call.NumberBytes = LineBytes(reader, walk.Line);
+  call.SearchEnd = call.NumberBytes.End;
+  if (walk.Name == SystemName::ConnectionLine) {
+    call.NamingLine = walk.NamingLine;
+    call.NamingText = walk.NamingText;
+  }
+}
+
 // The long-distance call of the number line in the walk's line: its search and its outcome.
 // False for a call of no length where the walk hands out only calls with a row.
 bool TakeCall(CallWalk& walk, WalkCall& call) {
@@ -86,6 +103,7 @@ bool TakeCall(CallWalk& walk, WalkCall& call) {
   HoldLine(reader, NumberSlot, walk.Line.Text);
   // Every field is set here, once: this runs for every call of the report.
   call.LineNumber = LinesReadSoFar(reader);
+  call.SearchAhead = false;
   if (walk.ListsEveryNumber) {
     call.NumberBytes = LineBytes(reader, walk.Line);
     const bool named = walk.Name == SystemName::ConnectionLine;
@@ -142,7 +160,12 @@ bool ReadCall(CallWalk& walk, WalkCall& call) {
   LogChannel& log = reader.Log;
   // The last call's bytes are used: a line that cut its search is kept until it is looked at.
   if (log.KeepsBytes && !walk.LineWaiting) KeepLogBytesFrom(log, NothingToKeep);
-  if (!walk.Started) {
+  if (walk.SearchAhead) {
+    // The call handed out before its search: its number line is still the walk's line.
+    walk.SearchAhead = false;
+    if (TakeCall(walk, call)) return true;
+    walk.More = ReadMarkedLine(reader, walk.Line);
+  } else if (!walk.Started) {
     walk.Started = true;
     walk.More = ReadMarkedLine(reader, walk.Line);
   } else if (walk.LineWaiting) {
@@ -169,6 +192,11 @@ bool ReadCall(CallWalk& walk, WalkCall& call) {
                                                              : NothingToKeep);
     }
     if (StartsCallSearch(line.Markers)) {
+      if (walk.StopsBeforeSearch) {
+        TakeCallBeforeSearch(walk, call);
+        walk.SearchAhead = true;
+        return true;
+      }
       if (TakeCall(walk, call)) return true;
       walk.More = ReadMarkedLine(reader, line);  // a call of no length ends at its elapsed line
       continue;

@@ -1,5 +1,7 @@
 #include "calls/call_slice.h"
 
+#include <string>
+
 namespace tolrep {
 
 namespace {
@@ -27,13 +29,47 @@ void AppendRange(std::string& out, SliceWriter& slice, const LogChannel& log, By
   slice.Written = true;
 }
 
+void StartSliceOfCall(CallsOutput& output, SliceWriter& slice, LogChannel& log,
+                      const WalkCall& call) {
+  AppendRange(output.Pending, slice, log, call.NamingLine, call.NamingText);
+  AppendRange(output.Pending, slice, log, call.NumberBytes);
+  // What comes before the search is out before the log writes the search on.
+  WriteCallsPending(output);
+  if (output.Error != 0) return;
+  log.PassTo = output.File;
+  log.PassFrom = slice.WrittenUpTo > call.NumberBytes.End ? slice.WrittenUpTo
+                                                          : call.NumberBytes.End;
+  log.PassError = 0;
+}
+
+void FinishSliceOfCall(CallsOutput& output, SliceWriter& slice, LogChannel& log,
+                       const WalkCall& call) {
+  if (log.PassTo == nullptr) return;
+  log.PassTo = nullptr;
+  if (log.PassError != 0) {
+    output.Error = log.PassError;
+    return;
+  }
+  if (log.PassFrom != NothingToKeep && log.PassFrom > slice.WrittenUpTo) {
+    slice.WrittenUpTo = log.PassFrom;
+    slice.LastByte = log.LastPassed;
+    slice.Written = true;
+  }
+  log.PassFrom = NothingToKeep;
+  // The rest of the search is in the block at hand.
+  AppendRange(output.Pending, slice, log, {call.NumberBytes.Begin, call.SearchEnd});
+}
+
 }  // namespace
 
-void AppendSliceOfCall(std::string& out, SliceWriter& slice, const LogChannel& log,
-                       const WalkCall& call) {
-  if (call.Status != CallStatus::Reported && call.Status != CallStatus::NoLength) return;
-  AppendRange(out, slice, log, call.NamingLine, call.NamingText);
-  AppendRange(out, slice, log, {call.NumberBytes.Begin, call.SearchEnd});
+void SliceCall(CallsOutput& output, SliceWriter& slice, LogChannel& log, const WalkCall& call,
+               bool chosen) {
+  if (!chosen) return;
+  if (call.SearchAhead) {
+    StartSliceOfCall(output, slice, log, call);
+  } else {
+    FinishSliceOfCall(output, slice, log, call);
+  }
 }
 
 }  // namespace tolrep

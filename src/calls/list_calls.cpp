@@ -45,7 +45,9 @@ void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output
   CallWalk walk{.Reader{.Log = log,
                         .ElapsedInSearchOnly = true,
                         .ListsAnyNumber = true},
-                .ListsEveryNumber = true};
+                .ListsEveryNumber = true,
+                .StopsBeforeSearch = options.Slice,
+                .LeavesOutSkipped = options.Slice};
   CallGroups groups;
   // One group for all: its sums are at hand without a key.
   GroupSums* const all = options.By == CallGroup::All ? &groups["all"] : nullptr;
@@ -59,10 +61,11 @@ void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output
   std::string_view isoDate;
   while (ReadCall(walk, call)) {
     if (needsDate) isoDate = DateOf(date, call.NumberLine);
-    if (!ranged || InRange(options, isoDate)) {
-      if (options.Slice) {
-        AppendSliceOfCall(output.Pending, slice, log, call);
-      } else if (all != nullptr) {
+    const bool chosen = !ranged || InRange(options, isoDate);
+    if (options.Slice) {
+      SliceCall(output, slice, log, call, chosen);
+    } else if (chosen) {
+      if (all != nullptr) {
         AddCallSums(*all, call);
       } else if (!rows) {
         AddToGroup(groups, options.By, call, isoDate);
