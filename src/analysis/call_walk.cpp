@@ -80,22 +80,6 @@ void TakeOtherNumber(CallWalk& walk, WalkCall& call) {
   call.SearchEnd = call.NumberBytes.End;
 }
 
-// The long-distance call of the number line in the walk's line, before its search.
-void TakeCallBeforeSearch(CallWalk& walk, WalkCall& call) {
-  MarkedLineReader& reader = walk.Reader;
-  ClearCall(call);
-  call.SearchAhead = true;
-  call.LineNumber = LinesReadSoFar(reader);
-  call.NumberLine = walk.Line.Text;
-  SetName(walk, call);
-  call.NumberBytes = LineBytes(reader, walk.Line);
-  call.SearchEnd = call.NumberBytes.End;
-  if (walk.Name == SystemName::ConnectionLine) {
-    call.NamingLine = walk.NamingLine;
-    call.NamingText = walk.NamingText;
-  }
-}
-
 // The long-distance call of the number line in the walk's line: its search and its outcome.
 // False for a call of no length where the walk hands out only calls with a row.
 bool TakeCall(CallWalk& walk, WalkCall& call) {
@@ -103,12 +87,27 @@ bool TakeCall(CallWalk& walk, WalkCall& call) {
   HoldLine(reader, NumberSlot, walk.Line.Text);
   // Every field is set here, once: this runs for every call of the report.
   call.LineNumber = LinesReadSoFar(reader);
-  call.SearchAhead = false;
   if (walk.ListsEveryNumber) {
     call.NumberBytes = LineBytes(reader, walk.Line);
     const bool named = walk.Name == SystemName::ConnectionLine;
     call.NamingLine = named ? walk.NamingLine : ByteRange{};
     call.NamingText = named ? std::string_view(walk.NamingText) : std::string_view{};
+    // Handed out once before the search, where the caller asks for it; the next ReadCall
+    // comes back here for the search.
+    const bool before = walk.StopsBeforeSearch && !walk.SearchAhead;
+    walk.SearchAhead = before;
+    call.SearchAhead = before;
+    if (before) {
+      call.Status = CallStatus::Reported;
+      call.End = ElapsedEnd::Found;
+      call.Row = 0;
+      call.NumberLine = HeldText(reader, NumberSlot);
+      SetName(walk, call);
+      call.ActualText = {};
+      call.Length = {};
+      call.SearchEnd = call.NumberBytes.End;
+      return true;
+    }
   }
   call.End = FindElapsed(walk, call.SearchEnd);
   call.NumberLine = HeldText(reader, NumberSlot);
@@ -162,7 +161,6 @@ bool ReadCall(CallWalk& walk, WalkCall& call) {
   if (log.KeepsBytes && !walk.LineWaiting) KeepLogBytesFrom(log, NothingToKeep);
   if (walk.SearchAhead) {
     // The call handed out before its search: its number line is still the walk's line.
-    walk.SearchAhead = false;
     if (TakeCall(walk, call)) return true;
     walk.More = ReadMarkedLine(reader, walk.Line);
   } else if (!walk.Started) {
@@ -192,11 +190,6 @@ bool ReadCall(CallWalk& walk, WalkCall& call) {
                                                              : NothingToKeep);
     }
     if (StartsCallSearch(line.Markers)) {
-      if (walk.StopsBeforeSearch) {
-        TakeCallBeforeSearch(walk, call);
-        walk.SearchAhead = true;
-        return true;
-      }
       if (TakeCall(walk, call)) return true;
       walk.More = ReadMarkedLine(reader, line);  // a call of no length ends at its elapsed line
       continue;
