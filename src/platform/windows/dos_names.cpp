@@ -47,8 +47,7 @@ bool IsSeparator(char c) {
 bool HasWildcardInDirectory(const std::filesystem::path& pattern) {
   const std::wstring& text = pattern.native();
   const std::size_t last = text.find_last_of(L"\\/");
-  return last != std::wstring::npos &&
-         text.find_first_of(L"*?") < last;
+  return last != std::wstring::npos && text.find_first_of(L"*?") < last;
 }
 
 // The part of a name that what follows it never changes: a drive designator, the separators
@@ -76,11 +75,12 @@ std::string_view TrimmedComponent(std::string_view component) {
 
 }  // namespace
 
-// As the system does before it opens a name: "." components go, a ".." takes away the folder
-// before it (one at the root goes; only a leading one of a relative name, or one after a folder
-// holding a wildcard, stays for the system to resolve or refuse), and the name's end loses its trailing dots and blanks, so that
-// PROG.EXE\X\.. is PROG.EXE as much as PROG.EXE. is. The folders lose theirs too. Each
-// separator that stays is kept as typed; a trailing one stays.
+// As the system does before it opens a name: "." components go, and a ".." takes away the
+// folder before it whether that folder is there or not (one at the root goes; a leading one of
+// a relative name, or one after a folder holding a wildcard, stays for the system to resolve or
+// refuse), so that PROG.EXE\X\.. is PROG.EXE as much as PROG.EXE. is. The name's end loses its
+// trailing dots and blanks, and so do its folders. Each separator that stays is kept as typed,
+// a trailing one too.
 std::string NameAsOpened(std::string_view name) {
   struct Component {
     std::string_view Text;
@@ -97,14 +97,15 @@ std::string NameAsOpened(std::string_view name) {
     start = end + 1;
     if (text.empty() || text == ".") continue;
     if (text == ".." && kept.empty() && fromRoot) continue;  // the root has no folder above
-    if (text == ".." && !kept.empty() && kept.back().Text != ".." && !HasWildcard(kept.back().Text)) {
+    if (text == ".." && !kept.empty() && kept.back().Text != ".." &&
+        !HasWildcard(kept.back().Text)) {
       kept.pop_back();
       continue;
     }
     kept.push_back({text == ".." ? text : TrimmedComponent(text), separator});
   }
   std::string opened(name.substr(0, root));
-  const bool endsInSeparator = !name.empty() && name.size() > root && IsSeparator(name.back());
+  const bool endsInSeparator = name.size() > root && IsSeparator(name.back());
   for (std::size_t i = 0; i < kept.size(); ++i) {
     opened += kept[i].Text;
     if (i + 1 < kept.size() || endsInSeparator) opened += kept[i].Separator;
