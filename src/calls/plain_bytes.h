@@ -12,7 +12,6 @@ namespace tolrep {
 namespace plain_bytes {
 
 inline constexpr std::uint64_t Ones = 0x0101010101010101u;
-inline constexpr std::uint64_t Lows = 0x7f7f7f7f7f7f7f7fu;
 inline constexpr std::uint64_t Highs = 0x8080808080808080u;
 
 // Not zero when a byte of word is zero (exact as to whether there is one, not as to which).
