@@ -38,7 +38,7 @@ void AppendCapped(std::string& line, char c) {
 
 // Bytes looked at one by one before a search is called: the pieces of a damaged line (text
 // between NULs, a line of a NUL alone) are short, and a call costs more than they do.
-constexpr std::ptrdiff_t ShortPiece = 16;
+constexpr std::ptrdiff_t ShortPiece = 4;
 
 // FindLineByte, the first few bytes stepped over one by one.
 const char* NextLineByte(const char* from, const char* end) {
@@ -158,10 +158,17 @@ bool ReadLine(LogChannel& log, std::string& line, bool inBlockOnly) {
       case Nul: {  // dropped, and so is the rest of a run of them, in one go
         const char* p = PastNuls(special, end);
         // Text with a NUL after each byte (a log saved as UTF-16) goes on here, pair by pair.
+        char text[64];
+        std::size_t kept = 0;
         while (end - p >= 2 && !IsLineByte(p[0]) && p[1] == Nul) {
-          AppendCapped(line, p[0]);
+          text[kept++] = p[0];
           p += 2;
+          if (kept == sizeof text) {
+            AppendCapped(line, text, text + kept);
+            kept = 0;
+          }
         }
+        AppendCapped(line, text, text + kept);
         log.Position = static_cast<std::size_t>(p - block);
         afterStoredLineFeed = false;
         break;

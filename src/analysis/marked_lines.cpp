@@ -37,6 +37,9 @@ void ReserveRuleLines(MarkedLineReader& reader) {
   }
 }
 
+// The longest damaged line (in bytes of the file) after which the next ones are stepped over.
+constexpr std::size_t ShortDamagedLine = 32;
+
 // Whether a pass would have taken the line the rules just read from start on in the block, as
 // text: its bytes are its text, then a CR and maybe an LF (no NUL dropped, no LF stored). A
 // line cut to the text limit counts as one.
@@ -115,7 +118,9 @@ bool ReadRuleLines(MarkedLineReader& reader, MarkedLine& line) {
     }
     // At the block's end the outer loop reads on (LogAtEnd would read the file here).
     if (!reader.OnRules || log.Position >= log.Filled || LogAtEnd(log)) return false;
-    // The damaged lines after it that cannot hold a marker are only counted.
+    // After a short damaged line, those after it that cannot hold a marker are only counted
+    // (longer ones the rules read faster than a byte loop looks at them).
+    if (log.Position - start > ShortDamagedLine) continue;
     reader.LinesRead += static_cast<std::int64_t>(SkipDamagedUnmarkedLines(log));
     if (log.Position >= log.Filled || LogAtEnd(log)) return false;
   }
