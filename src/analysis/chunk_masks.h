@@ -1,8 +1,9 @@
 #pragma once
 // The byte scans' searches and the line pass's mask builder, written once over the primitives
 // of a set (analysis/scan_set_plain.h and its siblings): a path is one set's tag handed in.
-// Included only by the files that compile the paths (analysis/byte_scan.cpp and the emulated
-// paths of the tests), where an entry function with the set's target inlines all of it.
+// Included only by the files that compile the paths (analysis/byte_scan.cpp, and
+// analysis/emulated_scans.cpp for the tests), where an entry function with the set's target
+// inlines all of it.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
