@@ -7,13 +7,26 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <stdexcept>
+#include <string>
 
 namespace tolrep::testing {
 
 namespace {
 constexpr int WaitLimitMilliseconds = 120000;  // only for a run that hangs
 constexpr int Page = 4096;                     // a pipe keeps its bytes in pages
+
+// Whether the process sleeps in the kernel waiting for room in its output: in poll after a
+// write found none, or in a blocking pipe write.
+bool AsleepWaitingForRoom(int pid) {
+  std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+  std::string where;
+  std::getline(wchan, where);
+  // The names of the kernel's waits differ between versions (pipe_write, anon_pipe_write).
+  return where == "do_sys_poll" || where.find("pipe_write") != std::string::npos ||
+         where.find("pipe_wait") != std::string::npos;
+}
 }  // namespace
 
 void Nap(long milliseconds) {
@@ -47,11 +60,14 @@ void StartStalled(StalledRun& run, const std::string& dir,
 
 bool AwaitFullPipe(const StalledRun& run) {
   for (int waited = 0; waited < WaitLimitMilliseconds; waited += 10) {
-    // The program widens the pipe as it starts, so its size is asked again each time; full
-    // means full to within the page being filled.
+    // The program widens the pipe as it starts, so its size is asked again each time. Full
+    // means full to within the page being filled, or nearly full with the program asleep for
+    // room: how many pages are left part-filled depends on the sizes of its writes.
     int queued = 0;
     const int size = fcntl(run.Read, F_GETPIPE_SZ);
-    if (ioctl(run.Read, FIONREAD, &queued) == 0 && queued > 0 && queued + Page >= size) {
+    if (ioctl(run.Read, FIONREAD, &queued) == 0 && queued > 0 &&
+        (queued + Page >= size ||
+         (queued + 16 * Page >= size && AsleepWaitingForRoom(run.Pid)))) {
       return true;
     }
     int status = 0;
