@@ -10,7 +10,8 @@
 // (the scan's reader, also with the number lead-in listed), and the scan, writing its report and
 // console into memory, must count every one of them and end with the totals, or end with the one
 // failure a log can cause: "Overflow"; with the reader's pruning of call searches switched off, it
-// must give the same report and console bytes.
+// must give the same report and console bytes. tolrep-calls reads it too: its CSV is whole and
+// its slice gives the same calls with a row.
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,8 +23,11 @@
 #include <vector>
 
 #include "analysis/byte_scan.h"
+#include "analysis/call_walk.h"
 #include "analysis/log_reader.h"
 #include "analysis/marked_lines.h"
+#include "calls/list_calls.h"
+#include "support/csv_table.h"
 #include "support/marked_reading.h"
 #include "support/memory_file.h"
 #include "support/reference_lines.h"
@@ -65,6 +69,52 @@ void ChooseScanPath() {
     return true;
   }();
   (void)chosen;
+}
+
+// tolrep-calls' listing of the log in file, as its command line with these options has it,
+// read back from a memory file.
+std::string ListingOf(const CallsOptions& options, int file, std::size_t blockSize) {
+  LogChannel log;
+  log.BlockSize = blockSize;
+  OpenLog(log, PathOfDescriptor(file));
+  const int listing = MemoryFile();
+  CallsOutput output;
+  output.File = fdopen(dup(listing), "wb");
+  output.Name = "listing";
+  ListCalls(options, log, output);
+  std::string message;
+  if (!FinishCallsOutput(output, message)) Fault(message.c_str());
+  std::fclose(output.File);
+  CloseLog(log);
+  std::string bytes = ReadBackFile(listing);
+  close(listing);
+  return bytes;
+}
+
+// What a report row shows of the calls with a row, through the same walk as tolrep-calls.
+struct RowCall {
+  std::string NumberLine, System, Actual;
+  CallStatus Status;
+  bool operator==(const RowCall&) const = default;
+};
+
+std::vector<RowCall> RowCallsOf(int file, std::size_t blockSize) {
+  LogChannel log;
+  log.BlockSize = blockSize;
+  OpenLog(log, PathOfDescriptor(file));
+  CallWalk walk{.Reader{.Log = log,
+                        .ElapsedInSearchOnly = true,
+                        .ListsAnyNumber = true},
+                .ListsEveryNumber = true};
+  std::vector<RowCall> rows;
+  WalkCall call;
+  while (ReadCall(walk, call)) {
+    if (call.Status != CallStatus::Reported && call.Status != CallStatus::NoLength) continue;
+    rows.push_back({std::string(call.NumberLine), std::string(SystemOf(call)),
+                    std::string(call.ActualText), call.Status});
+  }
+  CloseLog(log);
+  return rows;
 }
 
 constexpr std::size_t BlockSizes[] = {1, 2, 3, 5, 8, 13, 16, 17, 31, 64, 512, LogBlockSize};
@@ -133,6 +183,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ScannedLog unpruned = ScanLogAt(path, blockSize);
   PruneCallSearches(true);
   if (unpruned != scanned) Fault("the pruning of call searches changed the report or the console");
+  // tolrep-calls' reading: its CSV is whole (a header and one row of ten fields per number line),
+  // and its slice, read again, gives the calls with a row as the log does (the slice's first
+  // call may have an empty name where the log has UNKNOWN).
+  {
+    const std::string csv = ListingOf(CallsOptions{}, logFile, blockSize);
+    std::vector<tolrep::testing::CsvRow> rows;
+    if (!tolrep::testing::ReadCsv(csv, rows) || rows.empty()) Fault("the CSV is not whole");
+    for (const auto& row : rows) {
+      if (row.size() != 10) Fault("a CSV row without its ten fields");
+    }
+    const std::vector<RowCall> want = RowCallsOf(logFile, blockSize);
+    std::size_t withRow = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+      withRow += rows[i][9] == "reported" || rows[i][9] == "no-length";
+    }
+    if (withRow != want.size()) Fault("the CSV's rows are not the calls with a row");
+    CallsOptions sliced;
+    sliced.Slice = true;
+    const int sliceFile = MemoryFileHolding(ListingOf(sliced, logFile, blockSize));
+    std::vector<RowCall> got = RowCallsOf(sliceFile, blockSize);
+    close(sliceFile);
+    if (!got.empty() && !want.empty() && got[0].System.empty() && want[0].System == "UNKNOWN")
+      got[0].System = "UNKNOWN";
+    if (got != want) Fault("the slice gives other calls with a row than the log");
+  }
   close(logFile);
   return 0;
 }

@@ -14,12 +14,24 @@ set(TOLREP_RUN_SOURCES
 
 set(TOLREP_ANALYSIS_SOURCES
   analysis/byte_scan.cpp
+  analysis/call_walk.cpp
   analysis/field_conversions.cpp
   analysis/find_elapsed.cpp
   analysis/log_reader.cpp
   analysis/marked_lines.cpp
   analysis/markers.cpp
   analysis/scan_log.cpp)
+
+# tolrep-calls: every call of a log as CSV, group sums and slices; it uses analysis/, never run/.
+set(TOLREP_CALLS_SOURCES
+  calls/call_fields.cpp
+  calls/call_groups.cpp
+  calls/call_rows.cpp
+  calls/call_slice.cpp
+  calls/calls_options.cpp
+  calls/calls_output.cpp
+  calls/list_calls.cpp
+  calls/run_calls.cpp)
 
 set(TOLREP_TEXT_SOURCES
   text/clock_text.cpp
@@ -53,6 +65,7 @@ set(TOLREP_PLATFORM_SOURCES_posix
   platform/posix/file_errors.cpp
   platform/posix/files.cpp
   platform/posix/output_pipe.cpp
+  platform/posix/standard_streams.cpp
   platform/posix/terminal.cpp
   platform/posix/terminal_hold.cpp)
 set(TOLREP_PLATFORM_SOURCES_windows
@@ -64,6 +77,7 @@ set(TOLREP_PLATFORM_SOURCES_windows
   platform/windows/files.cpp
   platform/windows/output_pipe.cpp
   platform/windows/handles.cpp
+  platform/windows/standard_streams.cpp
   platform/windows/terminal.cpp
   platform/windows/terminal_hold.cpp
   platform/windows/wide_text.cpp)
@@ -82,7 +96,8 @@ set(TOLREP_EMULATION_SOURCES ${CMAKE_CURRENT_LIST_DIR}/analysis/emulated_scans.c
 
 # Everything but main, which stays outside the library.
 set(TOLREP_LIBRARY_SOURCES
-  ${TOLREP_RUN_SOURCES} ${TOLREP_ANALYSIS_SOURCES} ${TOLREP_TEXT_SOURCES}
+  ${TOLREP_RUN_SOURCES} ${TOLREP_ANALYSIS_SOURCES} ${TOLREP_CALLS_SOURCES} ${TOLREP_TEXT_SOURCES}
   ${TOLREP_OUTPUT_SOURCES} ${TOLREP_PLATFORM_SOURCES})
 list(TRANSFORM TOLREP_LIBRARY_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 set(TOLREP_MAIN_SOURCE ${CMAKE_CURRENT_LIST_DIR}/run/main.cpp)
+set(TOLREP_CALLS_MAIN_SOURCE ${CMAKE_CURRENT_LIST_DIR}/calls/main.cpp)

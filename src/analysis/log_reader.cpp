@@ -75,6 +75,29 @@ const char* PastNuls(const char* nul, const char* end) {
   return next == end || *next == Nul ? SkipNuls(next, end) : next;
 }
 
+// Keeps what is still needed of the block, which is about to be read anew: from KeepFrom or
+// the start of the line being read, whichever comes first.
+void KeepBlockBytes(LogChannel& log) {
+  const std::int64_t blockEnd = log.BlockOffset + static_cast<std::int64_t>(log.Filled);
+  const std::int64_t need = log.KeepFrom < log.LineStart ? log.KeepFrom : log.LineStart;
+  if (need >= blockEnd) {
+    log.Kept.clear();
+    return;
+  }
+  if (need >= log.BlockOffset || log.Kept.empty()) {
+    const std::int64_t from = need > log.BlockOffset ? need : log.BlockOffset;
+    log.Kept.assign(log.Block.get() + (from - log.BlockOffset),
+                    static_cast<std::size_t>(blockEnd - from));
+    log.KeptFrom = from;
+    return;
+  }
+  if (need > log.KeptFrom) {
+    log.Kept.erase(0, static_cast<std::size_t>(need - log.KeptFrom));
+    log.KeptFrom = need;
+  }
+  log.Kept.append(log.Block.get(), log.Filled);
+}
+
 }  // namespace
 
 bool LogExists(std::string_view name, std::filesystem::path& foundPath) {
@@ -110,6 +133,8 @@ bool FillLogBlock(LogChannel& log) {
   if (log.PhysicalEnd || !log.Block || log.Fd < 0) return false;
   // Once per block: a line or run of NUL bytes may span many blocks.
   StopOnEndSignal();
+  if (log.KeepsBytes) KeepBlockBytes(log);
+  log.BlockOffset += static_cast<std::int64_t>(log.Filled);
   log.Position = 0;
   log.Filled = ReadFileBytes(log.Fd, log.Block.get(), log.BlockSize);
   if (log.Filled == 0) log.PhysicalEnd = true;
@@ -186,7 +211,10 @@ bool ReadLine(LogChannel& log, std::string& line, bool inBlockOnly) {
 }  // namespace
 
 void ReadLogLine(LogChannel& log, std::string& line) {
+  // A line that goes on in the next block is kept whole for a reader that keeps bytes.
+  log.LineStart = log.BlockOffset + static_cast<std::int64_t>(log.Position);
   ReadLine(log, line, false);
+  log.LineStart = NothingToKeep;
 }
 
 bool ReadLogLineInBlock(LogChannel& log, std::string& line) {
@@ -227,6 +255,33 @@ std::size_t SkipDamagedUnmarkedLines(LogChannel& log) {
   }
 }
 
+void KeepLogBytesFrom(LogChannel& log, std::int64_t from) {
+  log.KeepFrom = from;
+  if (log.Kept.empty()) return;
+  if (from >= log.BlockOffset) {
+    log.Kept.clear();
+  } else if (from > log.KeptFrom) {
+    log.Kept.erase(0, static_cast<std::size_t>(from - log.KeptFrom));
+    log.KeptFrom = from;
+  }
+}
+
+void AppendLogBytes(const LogChannel& log, std::int64_t from, std::int64_t to,
+                    std::string& bytes) {
+  if (from >= to) return;
+  if (from < log.BlockOffset) {
+    const std::int64_t keptEnd = to < log.BlockOffset ? to : log.BlockOffset;
+    if (from >= log.KeptFrom && !log.Kept.empty()) {
+      bytes.append(log.Kept, static_cast<std::size_t>(from - log.KeptFrom),
+                   static_cast<std::size_t>(keptEnd - from));
+    }
+    from = keptEnd;
+  }
+  if (from < to) {
+    bytes.append(log.Block.get() + (from - log.BlockOffset), static_cast<std::size_t>(to - from));
+  }
+}
+
 void CloseLog(LogChannel& log) {
   CloseFile(log.Fd);
   log.Block.reset();
@@ -234,6 +289,10 @@ void CloseLog(LogChannel& log) {
   log.Filled = 0;
   log.PhysicalEnd = false;
   log.CtrlZSeen = false;
+  log.BlockOffset = 0;
+  log.KeepFrom = NothingToKeep;
+  log.LineStart = NothingToKeep;
+  log.Kept.clear();
 }
 
 }  // namespace tolrep

@@ -102,6 +102,7 @@ bool ReadRuleLines(MarkedLineReader& reader, MarkedLine& line) {
   for (;;) {
     if (reader.CountsBeforeRead) ++reader.LinesRead;
     const std::size_t start = log.Position;
+    reader.RuleLineStart = log.BlockOffset + static_cast<std::int64_t>(start);
     if (ReadLogLineInBlock(log, reader.RuleLine)) {
       reader.OnRules = !PassWouldTake(log, start, reader.RuleLine);
     } else {

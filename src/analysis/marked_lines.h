@@ -56,6 +56,7 @@ struct MarkedLineReader {
   // the line leaves it counted in a search only.
   bool CountsBeforeRead = false;
   std::string RuleLine{};  // a line read by the line rules
+  std::int64_t RuleLineStart = 0;  // the file offset of its first byte
   HeldLine Held[HeldLineSlots]{};
 };
 
