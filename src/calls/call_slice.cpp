@@ -27,12 +27,41 @@ void AppendRange(std::string& out, SliceWriter& slice, const LogChannel& log, By
   slice.Written = true;
 }
 
+// A call of no length on a line that is its own connection line as well: a line that starts
+// a search wherever it stands.
+void TakeZeroLengthCall(std::string& out, SliceWriter& slice, const LogChannel& log,
+                        const WalkCall& call) {
+  if (call.NamingLine.End <= call.NamingLine.Begin ||
+      call.NamingLine.Begin != call.NumberBytes.Begin) {
+    return;
+  }
+  const ByteRange search{call.NumberBytes.Begin, call.SearchEnd};
+  if (slice.Written && slice.WrittenUpTo > search.Begin) {
+    // The line cut the search of the call written last: its own search follows it.
+    AppendRange(out, slice, log, search);
+    return;
+  }
+  // The line may yet name a call of the slice.
+  slice.HeldSearch = search;
+  slice.HeldSearchText.clear();
+  AppendLogBytes(log, search.Begin, search.End, slice.HeldSearchText);
+}
+
 }  // namespace
 
 void AppendSliceOfCall(std::string& out, SliceWriter& slice, const LogChannel& log,
-                       const WalkCall& call) {
-  if (call.Status != CallStatus::Reported && call.Status != CallStatus::NoLength) return;
-  AppendRange(out, slice, log, call.NamingLine, call.NamingText);
+                       const WalkCall& call, bool chosen) {
+  if (call.Status == CallStatus::ZeroLength) TakeZeroLengthCall(out, slice, log, call);
+  if (!chosen || (call.Status != CallStatus::Reported && call.Status != CallStatus::NoLength)) {
+    return;
+  }
+  if (call.NamingLine.End > call.NamingLine.Begin &&
+      call.NamingLine.Begin == slice.HeldSearch.Begin && !slice.HeldSearchText.empty()) {
+    // Named by the line of a call of no length: that call's search comes with the line.
+    AppendRange(out, slice, log, slice.HeldSearch, slice.HeldSearchText);
+  } else {
+    AppendRange(out, slice, log, call.NamingLine, call.NamingText);
+  }
   AppendRange(out, slice, log, {call.NumberBytes.Begin, call.SearchEnd});
 }
 

@@ -37,10 +37,12 @@ void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output
   char date[10];
   while (ReadCall(walk, call)) {
     if (needsDate) isoDate.assign(date, IsoDateInto(call.NumberLine, date));
-    if (!ranged || InRange(options, isoDate)) {
-      if (options.Slice) {
-        AppendSliceOfCall(output.Pending, slice, log, call);
-      } else if (all != nullptr) {
+    const bool chosen = !ranged || InRange(options, isoDate);
+    if (options.Slice) {
+      // Calls outside the range too: one of no length may have to come along.
+      AppendSliceOfCall(output.Pending, slice, log, call, chosen);
+    } else if (chosen) {
+      if (all != nullptr) {
         AddCallSums(*all, call);
       } else if (!rows) {
         AddToGroup(groups, options.By, call, isoDate);

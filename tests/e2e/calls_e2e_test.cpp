@@ -288,6 +288,45 @@ TEST(CallsEndToEnd, EveryMonthsSliceThroughTolrepGivesThatMonthsRows) {
   EXPECT_EQ(chargedOfMonths, runs.Whole.Charged) << "the months' reports add up to the whole";
 }
 
+// A connection line that lost its CR runs into the number line after it: one line that names
+// a system and starts a call. When that call has no length and its line stands in a slice (it
+// cut the search of the call before it, or it names a later call), its search comes along, so
+// that it ends as in the log, with no row, and takes no later call's length.
+TEST(CallsEndToEnd, AConnectionAndNumberLineOfNoLengthBringsItsSearchIntoTheSlice) {
+  const std::string joined = "93-08-01  09:00:00  Connected with : Exec-PC\n"
+                             "93-08-01  09:00:00  ++ At phone #  : 1-414-555-0181\r\n"
+                             "93-08-01  09:00:05  Elapsed time   : 00:00:00\r\n";
+  const std::string july = "93-07-02  11:00:00  ++ At phone #  : 1-212-555-0100\r\n"
+                           "93-07-02  11:20:00  Elapsed time   : 00:20:00\r\n";
+  const std::string cut = "93-07-01  10:00:00  Connected with : ACME BBS\r\n"
+                          "93-07-01  10:00:01  ++ At phone #  : 1-800-555-1212\r\n";
+  const std::vector<std::pair<std::string, std::string>> logs = {
+      {"the line cut a search", cut + joined + july},
+      {"the line names a later call", joined + july},
+  };
+  for (const auto& [name, bytes] : logs) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    WriteWholeFile(dir / "TELIX.USE", bytes);
+    ASSERT_EQ(Shell(dir, "\"$TOLREP\" TELIX.USE WHOLE.TXT").Status, 0);
+    const ShellRun slice = Shell(dir, "\"$CALLS\" --slice --from 1993-07-01 --to 1993-07-31 "
+                                      "TELIX.USE > JULY.USE && \"$TOLREP\" JULY.USE JULY.TXT");
+    ASSERT_EQ(slice.Status, 0) << slice.Errors;
+    const Report whole = ReadReport(ReadWholeFile(dir / "WHOLE.TXT"));
+    const Report month = ReadReport(ReadWholeFile(dir / "JULY.TXT"));
+    ASSERT_EQ(month.Rows.size(), whole.Rows.size());  // every row of the log is July's
+    for (std::size_t i = 0; i < whole.Rows.size(); ++i) {
+      SCOPED_TRACE("row " + std::to_string(i + 1));
+      EXPECT_EQ(month.Rows[i].Date, whole.Rows[i].Date);
+      EXPECT_EQ(month.Rows[i].System, whole.Rows[i].System);
+      EXPECT_EQ(month.Rows[i].Number, whole.Rows[i].Number);
+      EXPECT_EQ(month.Rows[i].Charged, whole.Rows[i].Charged);
+      EXPECT_EQ(month.Rows[i].Actual, whole.Rows[i].Actual);
+    }
+    EXPECT_EQ(month.Charged, whole.Charged);
+  }
+}
+
 // Seven years of calls pass 32767 charged minutes: tolrep stops with "Overflow", the sums here
 // do not, and they are the ones the log was made with.
 TEST(CallsEndToEnd, AnOverflowingLogOfYearsGivesItsWholeTotals) {
