@@ -480,6 +480,33 @@ TEST(CallsEndToEnd, TheOutputFileIsReplacedWholeOrNotAtAll) {
   EXPECT_EQ(names(), before);
 }
 
+// A name that is no regular file is written, not replaced: a FIFO stays a FIFO and its reader
+// gets the CSV; a link stays a link, and the file it names gets the CSV.
+TEST(CallsEndToEnd, TheOutputThroughAFifoOrALinkLeavesTheNameAsItWas) {
+  TempDir dir;
+  WriteWholeFile(dir / "TELIX.USE", ReadWholeFile(std::string(TOLREP_SOURCE_DIR) + "/examples/TELIX.USE"));
+  const std::string csv = Shell(dir, "\"$CALLS\" TELIX.USE").Output;
+  ASSERT_FALSE(csv.empty());
+  // The reader ends when the program closes the FIFO; where the FIFO was replaced it waits on
+  // the old one and is ended here.
+  const ShellRun fifo = Shell(dir, "mkfifo OUT.FIFO && { cat OUT.FIFO > GOT.CSV & reader=$!; } && "
+                                   "\"$CALLS\" -o OUT.FIFO TELIX.USE; status=$?; "
+                                   "if [ -p OUT.FIFO ]; then wait $reader; else kill $reader; fi; "
+                                   "exit $status");
+  EXPECT_EQ(fifo.Status, 0) << fifo.Errors;
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "OUT.FIFO"));
+  EXPECT_TRUE(ReadWholeFile(dir / "GOT.CSV") == csv);
+  WriteWholeFile(dir / "REAL.CSV", "old\r\n");
+  std::filesystem::create_symlink("REAL.CSV", dir / "LINK.CSV");
+  const ShellRun link = Shell(dir, "\"$CALLS\" -o LINK.CSV TELIX.USE");
+  EXPECT_EQ(link.Status, 0) << link.Errors;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "LINK.CSV"));
+  EXPECT_TRUE(ReadWholeFile(dir / "REAL.CSV") == csv);
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path)) {
+    EXPECT_FALSE(entry.path().string().ends_with(".tmp")) << entry.path();
+  }
+}
+
 // The bundled sample: its CSV is the committed one, and the slice of all of it gives the sample's
 // report byte for byte (every call with a row is in it, so even the sequence numbers agree).
 TEST(CallsEndToEnd, TheSampleLogsCsvAndWholeSlice) {
