@@ -2,6 +2,9 @@
 // rows, its group sums the report's totals, its slices give each month's rows; and its files,
 // messages and exit statuses.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +15,7 @@
 
 #include "calls/call_fields.h"
 #include "support/calls_log.h"
+#include "support/child_process.h"
 #include "support/csv_table.h"
 #include "support/file_fixtures.h"
 #include "support/fixed_clock.h"
@@ -505,6 +509,43 @@ TEST(CallsEndToEnd, TheOutputThroughAFifoOrALinkLeavesTheNameAsItWas) {
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path)) {
     EXPECT_FALSE(entry.path().string().ends_with(".tmp")) << entry.path();
   }
+}
+
+// Ctrl-C ends a run as SIGTERM does: the temporary file is removed, the output file stays as it
+// was, and the program ends by the signal.
+TEST(CallsEndToEnd, ABreakKeyLeavesNoTemporaryFile) {
+  TempDir dir;
+  WriteWholeFile(dir / "OUT.CSV", "old\r\n");
+  int input[2];
+  ASSERT_EQ(::pipe(input), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(input[0], 0);
+    ::close(input[0]);
+    ::close(input[1]);
+    ::signal(SIGINT, SIG_DFL);  // whatever the test was started with
+    ExecuteChild(TOLREP_CALLS_BINARY, {"-o", "OUT.CSV", "-"}, ChildEnvironment({}), dir.Path);
+  }
+  ::close(input[0]);
+  const std::string line = "93-07-02  19:13:03  ++ At phone #  : 1-800-555-1212\r\n";
+  ASSERT_EQ(::write(input[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  // The temporary file is there once the program has opened its output.
+  const auto temporaryFiles = [&dir] {
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path)) {
+      found += entry.path().string().ends_with(".tmp") ? 1 : 0;
+    }
+    return found;
+  };
+  while (temporaryFiles() == 0) ::usleep(1000);
+  ::kill(pid, SIGINT);
+  const ChildEnd end = AwaitChild(pid, 60000);
+  ::close(input[1]);
+  EXPECT_FALSE(end.Exited);
+  EXPECT_EQ(end.Signal, SIGINT);
+  EXPECT_EQ(temporaryFiles(), 0);
+  EXPECT_EQ(ReadWholeFile(dir / "OUT.CSV"), "old\r\n");
 }
 
 // The bundled sample: its CSV is the committed one, and the slice of all of it gives the sample's
