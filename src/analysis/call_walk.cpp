@@ -158,7 +158,10 @@ bool ReadCall(CallWalk& walk, WalkCall& call) {
   MarkedLineReader& reader = walk.Reader;
   LogChannel& log = reader.Log;
   // The last call's bytes are used: a line that cut its search is kept until it is looked at.
-  if (log.KeepsBytes && !walk.LineWaiting) KeepLogBytesFrom(log, NothingToKeep);
+  // After a stop before a search, the caller has said what to keep of it.
+  if (log.KeepsBytes && !walk.LineWaiting && !walk.SearchAhead) {
+    KeepLogBytesFrom(log, NothingToKeep);
+  }
   if (walk.SearchAhead) {
     // The call handed out before its search: its number line is still the walk's line.
     if (TakeCall(walk, call)) return true;

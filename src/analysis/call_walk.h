@@ -71,8 +71,8 @@ struct CallWalk {
   // Set by the caller (with ListsEveryNumber): hand out each long-distance call twice, at its
   // number line before its search (WalkCall::SearchAhead) and after it, so that the caller may
   // act before the search is read (the slice writes a search on as it is read). Where the log
-  // keeps bytes, the number line's are at hand before the search, and nothing of the search is
-  // kept.
+  // keeps bytes, they are kept from the number line on when the call is handed out before its
+  // search; the caller says what to keep of the search (KeepLogBytesFrom).
   bool StopsBeforeSearch = false;
   // Set by the caller: the number lines a search reads are not handed out (nothing is kept of
   // them, however many a search reads).

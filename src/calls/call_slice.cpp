@@ -29,13 +29,41 @@ void AppendRange(std::string& out, SliceWriter& slice, const LogChannel& log, By
   slice.Written = true;
 }
 
+// A call of no length outside the range, on a line that is its own connection line as well:
+// a line that starts a search wherever it stands.
+void TakeZeroLengthCall(std::string& out, SliceWriter& slice, const LogChannel& log,
+                        const WalkCall& call) {
+  const ByteRange search{call.NumberBytes.Begin, call.SearchEnd};
+  if (slice.Written && slice.WrittenUpTo > search.Begin) {
+    // The line cut the search of the call written last: its own search follows it.
+    AppendRange(out, slice, log, search);
+    return;
+  }
+  // The line may yet name a call of the slice.
+  slice.HeldSearch = search;
+  slice.HeldSearchText.clear();
+  AppendLogBytes(log, search.Begin, search.End, slice.HeldSearchText);
+}
+
+bool IsOwnConnectionLine(const WalkCall& call) {
+  return call.NamingLine.End > call.NamingLine.Begin &&
+         call.NamingLine.Begin == call.NumberBytes.Begin;
+}
+
 void StartSliceOfCall(CallsOutput& output, SliceWriter& slice, LogChannel& log,
                       const WalkCall& call) {
-  AppendRange(output.Pending, slice, log, call.NamingLine, call.NamingText);
+  if (call.NamingLine.End > call.NamingLine.Begin &&
+      call.NamingLine.Begin == slice.HeldSearch.Begin && !slice.HeldSearchText.empty()) {
+    // Named by the line of a call of no length: that call's search comes with the line.
+    AppendRange(output.Pending, slice, log, slice.HeldSearch, slice.HeldSearchText);
+  } else {
+    AppendRange(output.Pending, slice, log, call.NamingLine, call.NamingText);
+  }
   AppendRange(output.Pending, slice, log, call.NumberBytes);
   // What comes before the search is out before the log writes the search on.
   WriteCallsPending(output);
   if (output.Error != 0) return;
+  KeepLogBytesFrom(log, NothingToKeep);
   log.PassTo = output.File;
   log.PassFrom = slice.WrittenUpTo > call.NumberBytes.End ? slice.WrittenUpTo
                                                           : call.NumberBytes.End;
@@ -64,7 +92,16 @@ void FinishSliceOfCall(CallsOutput& output, SliceWriter& slice, LogChannel& log,
 
 void SliceCall(CallsOutput& output, SliceWriter& slice, LogChannel& log, const WalkCall& call,
                bool chosen) {
-  if (!chosen) return;
+  if (!chosen) {
+    if (!call.SearchAhead) {
+      if (call.Status == CallStatus::ZeroLength && IsOwnConnectionLine(call)) {
+        TakeZeroLengthCall(output.Pending, slice, log, call);
+      }
+    } else if (!IsOwnConnectionLine(call)) {
+      KeepLogBytesFrom(log, NothingToKeep);  // nothing of its search is needed
+    }
+    return;
+  }
   if (call.SearchAhead) {
     StartSliceOfCall(output, slice, log, call);
   } else {
