@@ -1,5 +1,7 @@
 #include "calls/call_slice.h"
 
+#include <string>
+
 namespace tolrep {
 
 namespace {
@@ -27,42 +29,57 @@ void AppendRange(std::string& out, SliceWriter& slice, const LogChannel& log, By
   slice.Written = true;
 }
 
-// A call of no length on a line that is its own connection line as well: a line that starts
-// a search wherever it stands.
-void TakeZeroLengthCall(std::string& out, SliceWriter& slice, const LogChannel& log,
-                        const WalkCall& call) {
-  if (call.NamingLine.End <= call.NamingLine.Begin ||
-      call.NamingLine.Begin != call.NumberBytes.Begin) {
+void StartSliceOfCall(CallsOutput& output, SliceWriter& slice, LogChannel& log,
+                      const WalkCall& call) {
+  AppendRange(output.Pending, slice, log, call.NamingLine, call.NamingText);
+  AppendRange(output.Pending, slice, log, call.NumberBytes);
+  // What comes before the search is out before the log writes the search on.
+  WriteCallsPending(output);
+  if (output.Error != 0) return;
+  log.PassTo = output.File;
+  log.PassFrom = slice.WrittenUpTo > call.NumberBytes.End ? slice.WrittenUpTo
+                                                          : call.NumberBytes.End;
+  log.PassError = 0;
+}
+
+void FinishSliceOfCall(CallsOutput& output, SliceWriter& slice, LogChannel& log,
+                       const WalkCall& call) {
+  if (log.PassTo == nullptr) return;
+  log.PassTo = nullptr;
+  if (log.PassError != 0) {
+    output.Error = log.PassError;
     return;
   }
-  const ByteRange search{call.NumberBytes.Begin, call.SearchEnd};
-  if (slice.Written && slice.WrittenUpTo > search.Begin) {
-    // The line cut the search of the call written last: its own search follows it.
-    AppendRange(out, slice, log, search);
-    return;
+  if (log.PassFrom != NothingToKeep && log.PassFrom > slice.WrittenUpTo) {
+    slice.WrittenUpTo = log.PassFrom;
+    slice.LastByte = log.LastPassed;
+    slice.Written = true;
   }
-  // The line may yet name a call of the slice.
-  slice.HeldSearch = search;
-  slice.HeldSearchText.clear();
-  AppendLogBytes(log, search.Begin, search.End, slice.HeldSearchText);
+  log.PassFrom = NothingToKeep;
+  // The rest of the search is in the block at hand.
+  AppendRange(output.Pending, slice, log, {call.NumberBytes.Begin, call.SearchEnd});
+}
+
+// True when the call's number line stands in the slice already: a connection line that cut
+// the search written last and starts a call of its own.
+bool StandsInSlice(const SliceWriter& slice, const WalkCall& call) {
+  return slice.Written && call.NamingLine.End > call.NamingLine.Begin &&
+         call.NamingLine.Begin == call.NumberBytes.Begin &&
+         slice.WrittenUpTo > call.NumberBytes.Begin;
 }
 
 }  // namespace
 
-void AppendSliceOfCall(std::string& out, SliceWriter& slice, const LogChannel& log,
-                       const WalkCall& call, bool chosen) {
-  if (call.Status == CallStatus::ZeroLength) TakeZeroLengthCall(out, slice, log, call);
-  if (!chosen || (call.Status != CallStatus::Reported && call.Status != CallStatus::NoLength)) {
+void SliceCall(CallsOutput& output, SliceWriter& slice, LogChannel& log, const WalkCall& call,
+               bool chosen) {
+  if (!call.SearchAhead) {
+    FinishSliceOfCall(output, slice, log, call);  // nothing where no search is written on
     return;
   }
-  if (call.NamingLine.End > call.NamingLine.Begin &&
-      call.NamingLine.Begin == slice.HeldSearch.Begin && !slice.HeldSearchText.empty()) {
-    // Named by the line of a call of no length: that call's search comes with the line.
-    AppendRange(out, slice, log, slice.HeldSearch, slice.HeldSearchText);
-  } else {
-    AppendRange(out, slice, log, call.NamingLine, call.NamingText);
-  }
-  AppendRange(out, slice, log, {call.NumberBytes.Begin, call.SearchEnd});
+  // A call whose line stands in the slice comes along whole, chosen or not: the slice's report
+  // reads its search from that line, and must end it where the log does (for a call of no
+  // length, with no row and no later call's length).
+  if (chosen || StandsInSlice(slice, call)) StartSliceOfCall(output, slice, log, call);
 }
 
 }  // namespace tolrep

@@ -1,12 +1,15 @@
 #pragma once
-// The slice: the log lines that make the rows of the chosen calls, byte for byte with their line
+// The slice: the log lines behind the rows of the chosen calls, byte for byte with their line
 // ends (the line that named the call's system, its number line, the lines its length search
 // read), each line once and in the log's order, so that the report of the slice shows those
-// calls with the same rows.
+// calls with the same rows. Whether a call is chosen is known at its number line, so its search
+// is written on as the log reads it: what is kept is the naming line and the number line, never
+// a search, however long it runs. A chosen call of no length (no row) is in the slice too: its
+// lines give no row in the slice's report either, and it leaves the system name as it found it.
 #include <cstdint>
-#include <string>
 
 #include "analysis/call_walk.h"
+#include "calls/calls_output.h"
 
 namespace tolrep {
 
@@ -14,16 +17,14 @@ struct SliceWriter {
   std::int64_t WrittenUpTo = 0;  // the file offset after the last byte written
   char LastByte = '\0';
   bool Written = false;
-  // The search of a call of no length whose number line is its connection line, kept with its
-  // bytes until a later call that this line names is written.
-  ByteRange HeldSearch{};
-  std::string HeldSearchText{};
 };
 
-// Appends the lines of a chosen call that has a row (and nothing for one that has none). Every
-// call of no length is handed in too, chosen or not: where its number line stands in the slice
-// (a connection line that cut a search, or named a call), its search is written with it, so
-// that it ends there as it does in the log, with no row.
-void AppendSliceOfCall(std::string& out, SliceWriter& slice, const LogChannel& log,
-                       const WalkCall& call, bool chosen);
+// Takes a call the walk handed out (it stops before each search: CallWalk::StopsBeforeSearch).
+// For a chosen one, before its search (SearchAhead): its naming line and number line are
+// written out, and the log is set to write its search on as it reads it; after its search,
+// the rest of the search is written and the log writes nothing more on. Nothing for a call
+// not chosen (the walk keeps nothing of a search it stopped before).
+void SliceCall(CallsOutput& output, SliceWriter& slice, LogChannel& log, const WalkCall& call,
+               bool chosen);
+
 }  // namespace tolrep
