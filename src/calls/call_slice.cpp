@@ -29,25 +29,25 @@ void AppendRange(std::string& out, SliceWriter& slice, const LogChannel& log, By
   slice.Written = true;
 }
 
-// A call of no length outside the range, on a line that is its own connection line as well:
-// a line that starts a search wherever it stands.
-void TakeZeroLengthCall(std::string& out, SliceWriter& slice, const LogChannel& log,
-                        const WalkCall& call) {
-  const ByteRange search{call.NumberBytes.Begin, call.SearchEnd};
-  if (slice.Written && slice.WrittenUpTo > search.Begin) {
-    // The line cut the search of the call written last: its own search follows it.
-    AppendRange(out, slice, log, search);
-    return;
-  }
-  // The line may yet name a call of the slice.
-  slice.HeldSearch = search;
+// A call of no length outside the range, on a line that is its own connection line as well
+// (a line that starts a search wherever it stands): the line may yet name a call of the
+// slice, which then brings this search along.
+void HoldZeroLengthSearch(SliceWriter& slice, const LogChannel& log, const WalkCall& call) {
+  slice.HeldSearch = {call.NumberBytes.Begin, call.SearchEnd};
   slice.HeldSearchText.clear();
-  AppendLogBytes(log, search.Begin, search.End, slice.HeldSearchText);
+  AppendLogBytes(log, slice.HeldSearch.Begin, slice.HeldSearch.End, slice.HeldSearchText);
 }
 
 bool IsOwnConnectionLine(const WalkCall& call) {
   return call.NamingLine.End > call.NamingLine.Begin &&
          call.NamingLine.Begin == call.NumberBytes.Begin;
+}
+
+// True when the call's number line stands in the slice already: a connection line that cut
+// the search written last and starts a call of its own.
+bool StandsInSlice(const SliceWriter& slice, const WalkCall& call) {
+  return slice.Written && IsOwnConnectionLine(call) &&
+         slice.WrittenUpTo > call.NumberBytes.Begin;
 }
 
 void StartSliceOfCall(CallsOutput& output, SliceWriter& slice, LogChannel& log,
@@ -92,20 +92,21 @@ void FinishSliceOfCall(CallsOutput& output, SliceWriter& slice, LogChannel& log,
 
 void SliceCall(CallsOutput& output, SliceWriter& slice, LogChannel& log, const WalkCall& call,
                bool chosen) {
-  if (!chosen) {
-    if (!call.SearchAhead) {
-      if (call.Status == CallStatus::ZeroLength && IsOwnConnectionLine(call)) {
-        TakeZeroLengthCall(output.Pending, slice, log, call);
-      }
-    } else if (!IsOwnConnectionLine(call)) {
-      KeepLogBytesFrom(log, NothingToKeep);  // nothing of its search is needed
+  if (!call.SearchAhead) {
+    if (log.PassTo != nullptr) {
+      FinishSliceOfCall(output, slice, log, call);
+    } else if (!chosen && call.Status == CallStatus::ZeroLength && IsOwnConnectionLine(call)) {
+      HoldZeroLengthSearch(slice, log, call);
     }
     return;
   }
-  if (call.SearchAhead) {
+  // A call whose line stands in the slice comes along whole, chosen or not: the slice's report
+  // reads its search from that line, and must end it where the log does (for a call of no
+  // length, with no row and no later call's length).
+  if (chosen || StandsInSlice(slice, call)) {
     StartSliceOfCall(output, slice, log, call);
-  } else {
-    FinishSliceOfCall(output, slice, log, call);
+  } else if (!IsOwnConnectionLine(call)) {
+    KeepLogBytesFrom(log, NothingToKeep);  // nothing of its search is needed
   }
 }
 

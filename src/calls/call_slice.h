@@ -27,10 +27,12 @@ struct SliceWriter {
 // Takes a call the walk handed out (it stops before each search: CallWalk::StopsBeforeSearch).
 // For a chosen one, before its search (SearchAhead): its naming line and number line are
 // written out, and the log is set to write its search on as it reads it; after its search,
-// the rest of the search is written and the log writes nothing more on. For a call not chosen,
-// nothing of its search is kept, unless its number line is its own connection line as well:
-// where that line stands in the slice (it cut a search written, or names a chosen call), its
-// search of no length is written with it, so that it ends there as it does in the log.
+// the rest of the search is written and the log writes nothing more on. A call not chosen
+// whose number line stands in the slice already (a connection line that cut the search
+// written last) comes along whole the same way. Of another call not chosen nothing of its
+// search is kept, unless its number line is its own connection line as well and it turns out
+// to be of no length: its search is held, to be written with that line if it names a chosen
+// call, so that the search ends there as it does in the log.
 void SliceCall(CallsOutput& output, SliceWriter& slice, LogChannel& log, const WalkCall& call,
                bool chosen);
 
