@@ -294,8 +294,8 @@ TEST(CallsEndToEnd, EveryMonthsSliceThroughTolrepGivesThatMonthsRows) {
 
 // A connection line that lost its CR runs into the number line after it: one line that names
 // a system and starts a call. When that call has no length and its line stands in a slice (it
-// cut the search of the call before it), its search comes along, so that it ends as in the
-// log, with no row, and takes no later call's length.
+// cut the search of the call before it, or it names a later call), its search comes along, so
+// that it ends as in the log, with no row, and takes no later call's length.
 TEST(CallsEndToEnd, AConnectionAndNumberLineOfNoLengthBringsItsSearchIntoTheSlice) {
   const std::string joined = "93-08-01  09:00:00  Connected with : Exec-PC\n"
                              "93-08-01  09:00:00  ++ At phone #  : 1-414-555-0181\r\n"
@@ -307,6 +307,7 @@ TEST(CallsEndToEnd, AConnectionAndNumberLineOfNoLengthBringsItsSearchIntoTheSlic
   const std::vector<std::pair<std::string, std::string>> logs = {
       {"the line cut a search", cut + joined + july},
       {"the line cut a search, two calls of the month after it", cut + joined + july + july},
+      {"the line names a later call", joined + july},
   };
   for (const auto& [name, bytes] : logs) {
     SCOPED_TRACE(name);
