@@ -49,6 +49,7 @@ void ClearCall(WalkCall& call) {
   call.NamingText = {};
   call.NumberBytes = {};
   call.SearchEnd = 0;
+  call.SearchAhead = false;
 }
 
 // Hands out the next number line that a search read, once the searching call is out.
@@ -91,6 +92,22 @@ bool TakeCall(CallWalk& walk, WalkCall& call) {
     const bool named = walk.Name == SystemName::ConnectionLine;
     call.NamingLine = named ? walk.NamingLine : ByteRange{};
     call.NamingText = named ? std::string_view(walk.NamingText) : std::string_view{};
+    // Handed out once before the search, where the caller asks for it; the next ReadCall
+    // comes back here for the search.
+    const bool before = walk.StopsBeforeSearch && !walk.SearchAhead;
+    walk.SearchAhead = before;
+    call.SearchAhead = before;
+    if (before) {
+      call.Status = CallStatus::Reported;
+      call.End = ElapsedEnd::Found;
+      call.Row = 0;
+      call.NumberLine = HeldText(reader, NumberSlot);
+      SetName(walk, call);
+      call.ActualText = {};
+      call.Length = {};
+      call.SearchEnd = call.NumberBytes.End;
+      return true;
+    }
   }
   call.End = FindElapsed(walk, call.SearchEnd);
   call.NumberLine = HeldText(reader, NumberSlot);
@@ -141,8 +158,15 @@ bool ReadCall(CallWalk& walk, WalkCall& call) {
   MarkedLineReader& reader = walk.Reader;
   LogChannel& log = reader.Log;
   // The last call's bytes are used: a line that cut its search is kept until it is looked at.
-  if (log.KeepsBytes && !walk.LineWaiting) KeepLogBytesFrom(log, NothingToKeep);
-  if (!walk.Started) {
+  // After a stop before a search, the caller has said what to keep of it.
+  if (log.KeepsBytes && !walk.LineWaiting && !walk.SearchAhead) {
+    KeepLogBytesFrom(log, NothingToKeep);
+  }
+  if (walk.SearchAhead) {
+    // The call handed out before its search: its number line is still the walk's line.
+    if (TakeCall(walk, call)) return true;
+    walk.More = ReadMarkedLine(reader, walk.Line);
+  } else if (!walk.Started) {
     walk.Started = true;
     walk.More = ReadMarkedLine(reader, walk.Line);
   } else if (walk.LineWaiting) {

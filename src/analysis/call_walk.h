@@ -55,6 +55,10 @@ struct WalkCall {
   std::string_view NamingText;  // its bytes, where the log keeps bytes (LogChannel::KeepsBytes)
   ByteRange NumberBytes;        // the number line
   std::int64_t SearchEnd = 0;   // the end of the last line its length search read
+  // Set where the walk stops before each search (StopsBeforeSearch): the call's number line,
+  // handed out before its search is read; the next ReadCall reads the search and hands the
+  // call out again with its outcome. Status and the length's fields mean nothing yet.
+  bool SearchAhead = false;
 };
 
 struct CallWalk {
@@ -64,6 +68,15 @@ struct CallWalk {
   // report, only the calls with a row are handed out, without their bytes (NamingLine,
   // NumberBytes and SearchEnd stay empty).
   bool ListsEveryNumber = false;
+  // Set by the caller (with ListsEveryNumber): hand out each long-distance call twice, at its
+  // number line before its search (WalkCall::SearchAhead) and after it, so that the caller may
+  // act before the search is read (the slice writes a search on as it is read). Where the log
+  // keeps bytes, they are kept from the number line on when the call is handed out before its
+  // search; the caller says what to keep of the search (KeepLogBytesFrom).
+  bool StopsBeforeSearch = false;
+  // Set by the caller: the number lines a search reads are not handed out (nothing is kept of
+  // them, however many a search reads).
+  bool LeavesOutSkipped = false;
   SystemName Name = SystemName::Nothing;
   ByteRange NamingLine{};  // the connection line behind Name
   std::string NamingText{};  // its bytes, where the log keeps bytes
@@ -72,6 +85,7 @@ struct CallWalk {
   bool Started = false;
   bool LineWaiting = false;  // Line is still to be looked at (a connection that cut a search)
   bool More = false;
+  bool SearchAhead = false;  // the call of Line was handed out before its search
   std::string ActualText{};
   CallLength Length{};
   std::vector<SkippedLine> Skipped{};

@@ -42,7 +42,8 @@ ElapsedEnd ReadToSearchEnd(CallWalk& walk, std::int64_t& searchEnd) {
       if (walk.ListsEveryNumber) searchEnd = LineBytes(reader, line).End;
       return ElapsedEnd::ConnectionLine;
     }
-    if (walk.ListsEveryNumber && (line.Markers.Number || line.Markers.AnyNumber)) {
+    if (walk.ListsEveryNumber && !walk.LeavesOutSkipped &&
+        (line.Markers.Number || line.Markers.AnyNumber)) {
       KeepSkippedLine(walk);
     }
     if (EndsCallSearch(line.Markers)) {

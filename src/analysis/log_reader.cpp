@@ -7,7 +7,9 @@
 // of it is read and dropped under the same line-end rules; the next line is not affected.
 #include "analysis/log_reader.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 
 #include "analysis/byte_scan.h"
 #include "analysis/markers.h"
@@ -34,6 +36,20 @@ void AppendCapped(std::string& line, const char* from, const char* to) {
 
 void AppendCapped(std::string& line, char c) {
   if (line.size() < MaxTextLength) line.push_back(c);
+}
+
+// Writes the block's bytes from PassFrom on to PassTo, before the block is read anew.
+void PassBlockBytes(LogChannel& log) {
+  const std::int64_t blockEnd = log.BlockOffset + static_cast<std::int64_t>(log.Filled);
+  if (log.PassFrom >= blockEnd) return;
+  const std::int64_t from = log.PassFrom > log.BlockOffset ? log.PassFrom : log.BlockOffset;
+  const char* const bytes = log.Block.get() + (from - log.BlockOffset);
+  const auto count = static_cast<std::size_t>(blockEnd - from);
+  if (log.PassError == 0 && std::fwrite(bytes, 1, count, log.PassTo) != count) {
+    log.PassError = errno != 0 ? errno : EIO;
+  }
+  log.LastPassed = bytes[count - 1];
+  log.PassFrom = blockEnd;
 }
 
 // Bytes looked at one by one before a search is called: the pieces of a damaged line (text
@@ -76,10 +92,11 @@ const char* PastNuls(const char* nul, const char* end) {
 }
 
 // Keeps what is still needed of the block, which is about to be read anew: from KeepFrom or
-// the start of the line being read, whichever comes first.
+// the start of the line being read (unless its bytes are passed on), whichever comes first.
 void KeepBlockBytes(LogChannel& log) {
   const std::int64_t blockEnd = log.BlockOffset + static_cast<std::int64_t>(log.Filled);
-  const std::int64_t need = log.KeepFrom < log.LineStart ? log.KeepFrom : log.LineStart;
+  const std::int64_t lineStart = log.PassTo != nullptr ? NothingToKeep : log.LineStart;
+  const std::int64_t need = log.KeepFrom < lineStart ? log.KeepFrom : lineStart;
   if (need >= blockEnd) {
     log.Kept.clear();
     return;
@@ -133,6 +150,7 @@ bool FillLogBlock(LogChannel& log) {
   if (log.PhysicalEnd || !log.Block || log.Fd < 0) return false;
   // Once per block: a line or run of NUL bytes may span many blocks.
   StopOnEndSignal();
+  if (log.PassTo != nullptr) PassBlockBytes(log);
   if (log.KeepsBytes) KeepBlockBytes(log);
   log.BlockOffset += static_cast<std::int64_t>(log.Filled);
   log.Position = 0;
@@ -293,6 +311,8 @@ void CloseLog(LogChannel& log) {
   log.KeepFrom = NothingToKeep;
   log.LineStart = NothingToKeep;
   log.Kept.clear();
+  log.PassTo = nullptr;
+  log.PassFrom = NothingToKeep;
 }
 
 }  // namespace tolrep

@@ -2,6 +2,7 @@
 // The log line reader: CR, CR LF and the LF rules, NUL dropped, Ctrl-Z ends everything.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,6 +42,15 @@ struct LogChannel {
   std::int64_t LineStart = NothingToKeep;
   std::int64_t KeptFrom = 0;
   std::string Kept;
+  // For a reader that writes a stretch of the file on as it reads it (the slice, a call's
+  // search): with PassTo set, before a block is read anew, its bytes from PassFrom on are
+  // written to PassTo and PassFrom moves to the block's end, and a line read across the
+  // block's end is not kept (its bytes are written on instead). A failed write leaves its
+  // errno in PassError, and nothing more is written.
+  std::FILE* PassTo = nullptr;
+  std::int64_t PassFrom = NothingToKeep;
+  int PassError = 0;
+  char LastPassed = '\0';  // the last byte written to PassTo
 };
 
 // True when the typed name denotes at least one ordinary visible file, found in any letter case

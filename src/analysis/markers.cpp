@@ -45,24 +45,16 @@ void FindMarkers(std::string_view line, LineMarkers& markers) {
 }
 
 void FindConnectionParts(std::string_view line, ConnectionParts& parts) {
-  static_assert(ManualMarker[0] != NameLeadIn[0]);
+  // Two searches of the library's (a search for the first byte, then a compare): on a
+  // connection line, which is short, they cost less than one sweep for both markers, which
+  // stops at every byte that may start either.
   parts = ConnectionParts{};
-  const char* const begin = line.data();
-  const char* const end = begin + line.size();
-  for (const char* p = begin;; ++p) {
-    p = FindAnyOf(p, end, ManualMarker[0], NameLeadIn[0], NameLeadIn[0]);
-    if (p == end) break;
-    const auto at = static_cast<std::size_t>(p - begin);
-    if (*p == ManualMarker[0]) {
-      if (MarkerAt(line, at, ManualMarker)) {  // a manual entry needs nothing more
-        parts.Manual = true;
-        parts.NameLeadIn = 0;
-        return;
-      }
-    } else if (parts.NameLeadIn == 0 && MarkerAt(line, at, NameLeadIn)) {
-      parts.NameLeadIn = at + 1;
-    }
+  if (line.find(ManualMarker) != std::string_view::npos) {
+    parts.Manual = true;
+    return;
   }
+  const std::size_t with = line.find(NameLeadIn);
+  if (with != std::string_view::npos) parts.NameLeadIn = with + 1;
 }
 
 }  // namespace tolrep

@@ -89,7 +89,7 @@ struct ConnectionParts {
   std::size_t NameLeadIn = 0;  // position (1-based) of the first "with : ", 0 when none or Manual
 };
 
-// The two in one pass: Manual as LineHas(line, ManualMarker); unless Manual, NameLeadIn as
+// Manual as LineHas(line, ManualMarker); unless Manual, NameLeadIn as
 // FindText(line, "with : ").
 void FindConnectionParts(std::string_view line, ConnectionParts& parts);
 

@@ -33,10 +33,10 @@ void AddCallSums(GroupSums& sums, const WalkCall& call) {
 namespace {
 
 // The group's key as its column shows it, before CSV quoting.
-std::string GroupKey(CallGroup by, const WalkCall& call, const std::string& isoDate) {
+std::string GroupKey(CallGroup by, const WalkCall& call, std::string_view isoDate) {
   switch (by) {
     case CallGroup::Month:
-      return isoDate.substr(0, 7);
+      return std::string(isoDate.substr(0, 7));
     case CallGroup::System:
       return LogTextOf(SystemOf(call), true);
     case CallGroup::Number:
@@ -51,7 +51,7 @@ std::string GroupKey(CallGroup by, const WalkCall& call, const std::string& isoD
 }  // namespace
 
 void AddToGroup(CallGroups& groups, CallGroup by, const WalkCall& call,
-                const std::string& isoDate) {
+                std::string_view isoDate) {
   AddCallSums(groups[GroupKey(by, call, isoDate)], call);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "analysis/call_walk.h"
 #include "calls/calls_options.h"
@@ -27,7 +28,7 @@ using CallGroups = std::map<std::string, GroupSums>;
 void AddCallSums(GroupSums& sums, const WalkCall& call);
 // Adds a call whose date is isoDate to its group.
 void AddToGroup(CallGroups& groups, CallGroup by, const WalkCall& call,
-                const std::string& isoDate);
+                std::string_view isoDate);
 // The header and one row per group, CR LF ended.
 void AppendGroupRows(std::string& out, const CallGroups& groups);
 

@@ -33,6 +33,21 @@ bool OpenCallsOutput(CallsOutput& output, const std::string& name, std::string& 
   output.ToStandardOutput = false;
   output.Name = name;
   output.Final = std::filesystem::path(name);
+  std::error_code failure;
+  // A link is followed: the file it names is replaced, and the link stays.
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(output.Final, failure))) {
+    const std::filesystem::path target = std::filesystem::canonical(output.Final, failure);
+    if (!failure) output.Final = target;
+  }
+  // A name that is there but is no regular file (a device, a FIFO) is written in place:
+  // renaming over it would put a file where the device was.
+  const std::filesystem::file_status status = std::filesystem::status(output.Final, failure);
+  if (!failure && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    output.File = std::fopen(output.Final.string().c_str(), "wb");
+    if (output.File != nullptr) return true;
+    message = name + ": " + ReasonOf(errno);
+    return false;
+  }
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
     output.Temporary = TemporaryNameBeside(output.Final, random());
@@ -60,7 +75,7 @@ bool FinishCallsOutput(CallsOutput& output, std::string& message) {
   if (!output.ToStandardOutput) {
     if (std::fclose(output.File) != 0 && output.Error == 0) output.Error = errno != 0 ? errno : EIO;
     output.File = nullptr;
-    if (output.Error == 0) {
+    if (output.Error == 0 && !output.Temporary.empty()) {
       std::error_code failure;
       std::filesystem::rename(output.Temporary, output.Final, failure);
       if (failure) output.Error = failure.value();

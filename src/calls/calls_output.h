@@ -16,13 +16,14 @@ struct CallsOutput {
   std::FILE* File = nullptr;
   bool ToStandardOutput = true;
   std::string Name;  // as typed, for messages
-  std::filesystem::path Final;
-  std::filesystem::path Temporary;
+  std::filesystem::path Final;      // the file replaced (a link's target)
+  std::filesystem::path Temporary;  // empty where Final is written in place (no regular file)
   std::string Pending;
   int Error = 0;  // the first write error (errno), 0 while none
 };
 
-// Opens the output: standard output for an empty name, else a new temporary file beside name.
+// Opens the output: standard output for an empty name, else a new temporary file beside name
+// (beside the file a link names); a name that is a device or a FIFO is written directly.
 // False with errno's reason in message when it cannot be created.
 bool OpenCallsOutput(CallsOutput& output, const std::string& name, std::string& message);
 // Writes everything, closes and (for a named file) renames the temporary file over the name.

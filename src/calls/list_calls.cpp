@@ -1,5 +1,8 @@
 #include "calls/list_calls.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "analysis/call_walk.h"
 #include "calls/call_fields.h"
 #include "calls/call_groups.h"
@@ -10,10 +13,29 @@ namespace tolrep {
 
 namespace {
 
-bool InRange(const CallsOptions& options, const std::string& isoDate) {
+bool InRange(const CallsOptions& options, std::string_view isoDate) {
   if (isoDate.empty()) return false;
   return (options.From.empty() || options.From <= isoDate) &&
          (options.To.empty() || isoDate <= options.To);
+}
+
+// The date of the number lines, worked out again only where a line's first eight characters
+// differ from those of the line before: most calls share their day with the one before.
+struct LineDate {
+  char Prefix[8]{};
+  bool HasPrefix = false;
+  char Iso[10]{};
+  std::size_t Size = 0;
+};
+
+std::string_view DateOf(LineDate& date, std::string_view numberLine) {
+  if (numberLine.size() < 8) return {};
+  if (!date.HasPrefix || std::memcmp(date.Prefix, numberLine.data(), 8) != 0) {
+    std::memcpy(date.Prefix, numberLine.data(), 8);
+    date.HasPrefix = true;
+    date.Size = IsoDateInto(numberLine, date.Iso);
+  }
+  return {date.Iso, date.Size};
 }
 
 }  // namespace
@@ -23,7 +45,9 @@ void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output
   CallWalk walk{.Reader{.Log = log,
                         .ElapsedInSearchOnly = true,
                         .ListsAnyNumber = true},
-                .ListsEveryNumber = true};
+                .ListsEveryNumber = true,
+                .StopsBeforeSearch = options.Slice,
+                .LeavesOutSkipped = options.Slice};
   CallGroups groups;
   // One group for all: its sums are at hand without a key.
   GroupSums* const all = options.By == CallGroup::All ? &groups["all"] : nullptr;
@@ -33,19 +57,20 @@ void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output
   const bool ranged = !options.From.empty() || !options.To.empty();
   const bool needsDate = ranged || rows || options.By == CallGroup::Month;
   WalkCall call;
-  std::string isoDate;
-  char date[10];
+  LineDate date;
+  std::string_view isoDate;
   while (ReadCall(walk, call)) {
-    if (needsDate) isoDate.assign(date, IsoDateInto(call.NumberLine, date));
-    if (!ranged || InRange(options, isoDate)) {
-      if (options.Slice) {
-        AppendSliceOfCall(output.Pending, slice, log, call);
-      } else if (all != nullptr) {
+    if (needsDate) isoDate = DateOf(date, call.NumberLine);
+    const bool chosen = !ranged || InRange(options, isoDate);
+    if (options.Slice) {
+      SliceCall(output, slice, log, call, chosen);
+    } else if (chosen) {
+      if (all != nullptr) {
         AddCallSums(*all, call);
       } else if (!rows) {
         AddToGroup(groups, options.By, call, isoDate);
       } else {
-        AppendCallRow(output.Pending, call, isoDate);
+        AppendCallRow(output.Pending, call, isoDate, SystemOf(call));
       }
     }
     WriteCallsOutputIfDue(output);

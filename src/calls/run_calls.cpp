@@ -146,8 +146,10 @@ int RunCalls(const std::vector<std::string>& arguments) {
     return std::fflush(stdout) == 0 ? CallsSucceeded : CallsFileFailed;
   }
   UseStandardOutputAsBytes();
-  // An end signal (SIGTERM and the others) is noticed before each block of the log is read.
+  // An end signal (SIGTERM, Ctrl-C and the others) is noticed before each block of the log is
+  // read; the run then removes its temporary file and ends by that signal.
   WatchEndSignals();
+  WatchBreakKeys();
   return ListCallsOfLog(options);
 }
 

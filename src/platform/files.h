@@ -11,7 +11,8 @@ namespace tolrep {
 inline constexpr int StandardOutputFd = 1;
 inline constexpr int StandardErrorFd = 2;
 
-// Reads up to size bytes; 0 at the physical end of the file.
+// Reads up to size bytes; 0 at the physical end of the file. An end signal that cuts the read
+// short ends the run (SignalEnd).
 std::size_t ReadFileBytes(int fd, char* data, std::size_t size);
 // Writes all size bytes.
 void WriteFileBytes(int fd, const char* data, std::size_t size);

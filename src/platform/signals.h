@@ -12,6 +12,9 @@ void IgnoreBreakKeys();
 // one puts the terminal back at once (restore bytes when the console is drawn on a terminal,
 // settings as found) and ends the process by that signal.
 void WatchEndSignals();
+// Catches the break keys (SIGINT; on Windows Ctrl-C and Ctrl-Break) as one more end signal,
+// for a program that the break keys may end: it then ends in order, as after SIGTERM.
+void WatchBreakKeys();
 // The end signal that arrived, or 0.
 int EndSignalArrived();
 // Ends the run in order (SignalEnd) when an end signal has arrived: polled wherever the run may

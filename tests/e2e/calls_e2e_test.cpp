@@ -2,6 +2,9 @@
 // rows, its group sums the report's totals, its slices give each month's rows; and its files,
 // messages and exit statuses.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +15,7 @@
 
 #include "calls/call_fields.h"
 #include "support/calls_log.h"
+#include "support/child_process.h"
 #include "support/csv_table.h"
 #include "support/file_fixtures.h"
 #include "support/fixed_clock.h"
@@ -288,6 +292,45 @@ TEST(CallsEndToEnd, EveryMonthsSliceThroughTolrepGivesThatMonthsRows) {
   EXPECT_EQ(chargedOfMonths, runs.Whole.Charged) << "the months' reports add up to the whole";
 }
 
+// A connection line that lost its CR runs into the number line after it: one line that names
+// a system and starts a call. When that call has no length and its line stands in a slice (it
+// cut the search of the call before it), its search comes along, so that it ends as in the
+// log, with no row, and takes no later call's length.
+TEST(CallsEndToEnd, AConnectionAndNumberLineOfNoLengthBringsItsSearchIntoTheSlice) {
+  const std::string joined = "93-08-01  09:00:00  Connected with : Exec-PC\n"
+                             "93-08-01  09:00:00  ++ At phone #  : 1-414-555-0181\r\n"
+                             "93-08-01  09:00:05  Elapsed time   : 00:00:00\r\n";
+  const std::string july = "93-07-02  11:00:00  ++ At phone #  : 1-212-555-0100\r\n"
+                           "93-07-02  11:20:00  Elapsed time   : 00:20:00\r\n";
+  const std::string cut = "93-07-01  10:00:00  Connected with : ACME BBS\r\n"
+                          "93-07-01  10:00:01  ++ At phone #  : 1-800-555-1212\r\n";
+  const std::vector<std::pair<std::string, std::string>> logs = {
+      {"the line cut a search", cut + joined + july},
+      {"the line cut a search, two calls of the month after it", cut + joined + july + july},
+  };
+  for (const auto& [name, bytes] : logs) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    WriteWholeFile(dir / "TELIX.USE", bytes);
+    ASSERT_EQ(Shell(dir, "\"$TOLREP\" TELIX.USE WHOLE.TXT").Status, 0);
+    const ShellRun slice = Shell(dir, "\"$CALLS\" --slice --from 1993-07-01 --to 1993-07-31 "
+                                      "TELIX.USE > JULY.USE && \"$TOLREP\" JULY.USE JULY.TXT");
+    ASSERT_EQ(slice.Status, 0) << slice.Errors;
+    const Report whole = ReadReport(ReadWholeFile(dir / "WHOLE.TXT"));
+    const Report month = ReadReport(ReadWholeFile(dir / "JULY.TXT"));
+    ASSERT_EQ(month.Rows.size(), whole.Rows.size());  // every row of the log is July's
+    for (std::size_t i = 0; i < whole.Rows.size(); ++i) {
+      SCOPED_TRACE("row " + std::to_string(i + 1));
+      EXPECT_EQ(month.Rows[i].Date, whole.Rows[i].Date);
+      EXPECT_EQ(month.Rows[i].System, whole.Rows[i].System);
+      EXPECT_EQ(month.Rows[i].Number, whole.Rows[i].Number);
+      EXPECT_EQ(month.Rows[i].Charged, whole.Rows[i].Charged);
+      EXPECT_EQ(month.Rows[i].Actual, whole.Rows[i].Actual);
+    }
+    EXPECT_EQ(month.Charged, whole.Charged);
+  }
+}
+
 // Seven years of calls pass 32767 charged minutes: tolrep stops with "Overflow", the sums here
 // do not, and they are the ones the log was made with.
 TEST(CallsEndToEnd, AnOverflowingLogOfYearsGivesItsWholeTotals) {
@@ -439,6 +482,70 @@ TEST(CallsEndToEnd, TheOutputFileIsReplacedWholeOrNotAtAll) {
   EXPECT_EQ(written.Output, "");
   EXPECT_EQ(ReadWholeFile(dir / "OUT.CSV"), Shell(dir, "\"$CALLS\" TELIX.USE").Output);
   EXPECT_EQ(names(), before);
+}
+
+// A name that is no regular file is written, not replaced: a FIFO stays a FIFO and its reader
+// gets the CSV; a link stays a link, and the file it names gets the CSV.
+TEST(CallsEndToEnd, TheOutputThroughAFifoOrALinkLeavesTheNameAsItWas) {
+  TempDir dir;
+  WriteWholeFile(dir / "TELIX.USE", ReadWholeFile(std::string(TOLREP_SOURCE_DIR) + "/examples/TELIX.USE"));
+  const std::string csv = Shell(dir, "\"$CALLS\" TELIX.USE").Output;
+  ASSERT_FALSE(csv.empty());
+  // The reader ends when the program closes the FIFO; where the FIFO was replaced it waits on
+  // the old one and is ended here.
+  const ShellRun fifo = Shell(dir, "mkfifo OUT.FIFO && { cat OUT.FIFO > GOT.CSV & reader=$!; } && "
+                                   "\"$CALLS\" -o OUT.FIFO TELIX.USE; status=$?; "
+                                   "if [ -p OUT.FIFO ]; then wait $reader; else kill $reader; fi; "
+                                   "exit $status");
+  EXPECT_EQ(fifo.Status, 0) << fifo.Errors;
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "OUT.FIFO"));
+  EXPECT_TRUE(ReadWholeFile(dir / "GOT.CSV") == csv);
+  WriteWholeFile(dir / "REAL.CSV", "old\r\n");
+  std::filesystem::create_symlink("REAL.CSV", dir / "LINK.CSV");
+  const ShellRun link = Shell(dir, "\"$CALLS\" -o LINK.CSV TELIX.USE");
+  EXPECT_EQ(link.Status, 0) << link.Errors;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "LINK.CSV"));
+  EXPECT_TRUE(ReadWholeFile(dir / "REAL.CSV") == csv);
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path)) {
+    EXPECT_FALSE(entry.path().string().ends_with(".tmp")) << entry.path();
+  }
+}
+
+// Ctrl-C ends a run as SIGTERM does: the temporary file is removed, the output file stays as it
+// was, and the program ends by the signal.
+TEST(CallsEndToEnd, ABreakKeyLeavesNoTemporaryFile) {
+  TempDir dir;
+  WriteWholeFile(dir / "OUT.CSV", "old\r\n");
+  int input[2];
+  ASSERT_EQ(::pipe(input), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(input[0], 0);
+    ::close(input[0]);
+    ::close(input[1]);
+    ::signal(SIGINT, SIG_DFL);  // whatever the test was started with
+    ExecuteChild(TOLREP_CALLS_BINARY, {"-o", "OUT.CSV", "-"}, ChildEnvironment({}), dir.Path);
+  }
+  ::close(input[0]);
+  const std::string line = "93-07-02  19:13:03  ++ At phone #  : 1-800-555-1212\r\n";
+  ASSERT_EQ(::write(input[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  // The temporary file is there once the program has opened its output.
+  const auto temporaryFiles = [&dir] {
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path)) {
+      found += entry.path().string().ends_with(".tmp") ? 1 : 0;
+    }
+    return found;
+  };
+  while (temporaryFiles() == 0) ::usleep(1000);
+  ::kill(pid, SIGINT);
+  const ChildEnd end = AwaitChild(pid, 60000);
+  ::close(input[1]);
+  EXPECT_FALSE(end.Exited);
+  EXPECT_EQ(end.Signal, SIGINT);
+  EXPECT_EQ(temporaryFiles(), 0);
+  EXPECT_EQ(ReadWholeFile(dir / "OUT.CSV"), "old\r\n");
 }
 
 // The bundled sample: its CSV is the committed one, and the slice of all of it gives the sample's

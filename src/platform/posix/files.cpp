@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/signals.h"
 #include "text/run_end.h"
 
 namespace tolrep {
@@ -149,6 +150,9 @@ std::size_t ReadFileBytes(int fd, char* data, std::size_t size) {
     const ssize_t got = ::read(fd, data, size);
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) FailRun(ReadErrorMessage(errno));
+    // An end signal cut short a read that waits for its data (a pipe or terminal that is
+    // quiet): the run ends now, not when the next bytes come.
+    StopOnEndSignal();
   }
 }
 

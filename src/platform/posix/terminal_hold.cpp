@@ -192,6 +192,10 @@ void WatchEndSignals() {
   for (const int signal : EndSignals) Catch(signal, OnEndSignal, 0);
 }
 
+void WatchBreakKeys() {
+  Catch(SIGINT, OnEndSignal, 0);
+}
+
 int EndSignalArrived() {
   return EndSignal;
 }

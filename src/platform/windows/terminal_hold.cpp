@@ -19,13 +19,20 @@ constexpr DWORD OrderlyEndMilliseconds = 4000;
 // logoff or shutdown the request to terminate, with the numbers POSIX gives them.
 constexpr int ConsoleClosed = 1;
 constexpr int SessionEnding = 15;
+constexpr int BreakKey = 2;
 
 volatile LONG EndSignal = 0;
 volatile LONG WatchingEnds = 0;
+volatile LONG BreakKeysEnd = 0;  // the break keys end the run (WatchBreakKeys)
 HANDLE EndEvent = nullptr;  // set when an end arrives, so waits are cut short
 
 BOOL WINAPI OnControlEvent(DWORD event) {
-  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;  // the break keys
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {  // the break keys
+    if (BreakKeysEnd == 0) return TRUE;
+    if (InterlockedCompareExchange(&EndSignal, BreakKey, 0) != 0) FinishBySignal(BreakKey);
+    if (EndEvent != nullptr) SetEvent(EndEvent);
+    return TRUE;  // handled: the run ends in order
+  }
   if (WatchingEnds == 0) return FALSE;
   const int signal = event == CTRL_CLOSE_EVENT ? ConsoleClosed : SessionEnding;
   if (InterlockedCompareExchange(&EndSignal, signal, 0) != 0) {
@@ -126,6 +133,11 @@ void IgnoreBreakKeys() {
 void WatchEndSignals() {
   if (EndEvent == nullptr) EndEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   InterlockedExchange(&WatchingEnds, 1);
+  SetConsoleCtrlHandler(OnControlEvent, TRUE);
+}
+
+void WatchBreakKeys() {
+  InterlockedExchange(&BreakKeysEnd, 1);
   SetConsoleCtrlHandler(OnControlEvent, TRUE);
 }
 

@@ -1,0 +1,63 @@
+#pragma once
+// The quick test a CSV field of the log's text passes when it is written as it stands: bytes
+// below 80h (no code page 437 glyph to convert) and none of comma, double quote, CR and LF (no
+// quotes). Eight bytes are looked at in one step; a field that fails it is written the careful
+// way, which gives the same bytes for a field that needed no care after all.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace tolrep {
+
+namespace plain_bytes {
+
+inline constexpr std::uint64_t Ones = 0x0101010101010101u;
+inline constexpr std::uint64_t Highs = 0x8080808080808080u;
+
+// Not zero when a byte of word is zero (exact as to whether there is one, not as to which).
+constexpr std::uint64_t AnyZeroByte(std::uint64_t word) { return (word - Ones) & ~word & Highs; }
+
+// Not zero when a byte of word needs care, or is a control character below 20h (rare in a
+// field, and taken the careful way, which gives the same field).
+constexpr std::uint64_t CareBytes(std::uint64_t word) {
+  return (word & Highs) | ((word - Ones * 0x20) & ~word & Highs) |
+         AnyZeroByte(word ^ (Ones * ',')) | AnyZeroByte(word ^ (Ones * '"'));
+}
+
+inline std::uint64_t WordAt(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+inline std::uint32_t HalfWordAt(const char* at) {
+  std::uint32_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+}  // namespace plain_bytes
+
+// True when none of the size bytes at at needs care and none is a control character. Only
+// those bytes are read, in words that may overlap.
+inline bool IsPlainSpan(const char* at, std::size_t size) {
+  using namespace plain_bytes;
+  if (size >= 8) {
+    std::uint64_t care = CareBytes(WordAt(at + size - 8));
+    for (; size > 8; at += 8, size -= 8) care |= CareBytes(WordAt(at));
+    return care == 0;
+  }
+  std::uint64_t word;
+  if (size >= 4) {
+    word = HalfWordAt(at) | std::uint64_t{HalfWordAt(at + size - 4)} << 32;
+  } else {
+    // One to three bytes (zero: none), each of them in a byte of the word of its own.
+    word = Ones * 'a';
+    for (std::size_t i = 0; i < size; ++i) {
+      word = (word << 8) | static_cast<unsigned char>(at[i]);
+    }
+  }
+  return CareBytes(word) == 0;
+}
+
+}  // namespace tolrep
