@@ -24,6 +24,7 @@
 #include "support/file_fixtures.h"
 #include "support/forked_child.h"
 #include "support/generated_log.h"
+#include "support/other_user.h"
 #include "support/piped_run.h"
 #include "support/terminal_harness.h"
 
@@ -79,16 +80,33 @@ TEST(RefusalsEndToEnd, EachAttackIsRefusedAndTheLogAndOtherReportsStayAsTheyWere
     std::string Message;
     std::function<void()> BeforeExec;
     std::string ShownIn;  // the file the console text goes to; empty: the pipe
+    bool AsNobody;        // BeforeExec takes another user, who runs a copy of the program
   } cases[] = {
-      {"the log's name in another case", {"log.use", "log.use"}, "File already open", {}, ""},
-      {"mixed cases", {"LOG.USE", "Log.Use"}, "File already open", {}, ""},
-      {"read-only report as root", {"LOG.USE", "READONLY.TXT"}, "Path/File access error", {}, ""},
+      {"the log's name in another case",
+       {"log.use", "log.use"},
+       "File already open",
+       {},
+       "",
+       false},
+      {"mixed cases", {"LOG.USE", "Log.Use"}, "File already open", {}, "", false},
+      {"read-only report as root",
+       {"LOG.USE", "READONLY.TXT"},
+       "Path/File access error",
+       {},
+       "",
+       false},
       {"read-only report as nobody",
        {"LOG.USE", "readonly.txt"},
        "Path/File access error",
        testing::BecomeNobody,
-       ""},
-      {"report held by another process", {"LOG.USE", "HELD.TXT"}, "Permission denied", {}, ""},
+       "",
+       true},
+      {"report held by another process",
+       {"LOG.USE", "HELD.TXT"},
+       "Permission denied",
+       {},
+       "",
+       false},
       {"standard output appended to the log",
        {"LOG.USE", "OLD.TXT"},
        "File already open",
@@ -96,7 +114,8 @@ TEST(RefusalsEndToEnd, EachAttackIsRefusedAndTheLogAndOtherReportsStayAsTheyWere
          Redirect(1, dir / "LOG.USE", O_APPEND);
          Redirect(2, dir / "ERRORS", O_CREAT | O_TRUNC);
        },
-       "ERRORS"},
+       "ERRORS",
+       false},
       {"standard output appended to a log the run may not read",
        {"WRITEONLY.USE", "OUT.TXT"},
        "Path/File access error",
@@ -105,26 +124,39 @@ TEST(RefusalsEndToEnd, EachAttackIsRefusedAndTheLogAndOtherReportsStayAsTheyWere
          Redirect(2, dir / "ERRORS", O_CREAT | O_TRUNC);
          testing::BecomeNobody();
        },
-       "ERRORS"},
+       "ERRORS",
+       true},
       {"standard output onto the report",
        {"LOG.USE", "NEW.TXT"},
        "File already open",
        [&] { Redirect(1, dir / "NEW.TXT", O_CREAT | O_TRUNC); },
-       "NEW.TXT"},
+       "NEW.TXT",
+       false},
       {"standard output appended to the report",
        {"LOG.USE", "appended.txt"},
        "File already open",
        [&] { Redirect(1, dir / "APPENDED.TXT", O_APPEND); },
-       "APPENDED.TXT"},
+       "APPENDED.TXT",
+       false},
       {"a file size limit of one kilobyte",
        {"LOG.USE", "LIMITED.TXT"},
        "Disk full",
        LimitFileSize,
-       ""},
+       "",
+       false},
   };
+  const std::string otherUserUnavailable = testing::OtherUserUnavailable();
+  std::string leftOut;
   for (const auto& row : cases) {
     SCOPED_TRACE(row.Why);
-    const PipedRun run = RunPiped(row.Arguments, {}, dir.Path, 30000, row.BeforeExec);
+    if (row.AsNobody && !otherUserUnavailable.empty()) {
+      leftOut += (leftOut.empty() ? "" : ", ") + row.Why;
+      continue;
+    }
+    const PipedRun run = row.AsNobody
+                             ? RunProgramPiped(testing::ProgramForOtherUser(), row.Arguments, {},
+                                               dir.Path, 30000, row.BeforeExec)
+                             : RunPiped(row.Arguments, {}, dir.Path, 30000, row.BeforeExec);
     EXPECT_TRUE(run.End.Exited) << "signal " << run.End.Signal;
     EXPECT_EQ(run.End.ExitStatus, 255);
     const std::string shown = row.ShownIn.empty() ? run.Output : ReadWholeFile(dir / row.ShownIn);
@@ -139,7 +171,8 @@ TEST(RefusalsEndToEnd, EachAttackIsRefusedAndTheLogAndOtherReportsStayAsTheyWere
     EXPECT_EQ(ReadWholeFile(dir / name), Kept);
   }
   // Appended to: what was there stays in front of the console text and the refusal.
-  EXPECT_TRUE(ReadWholeFile(dir / "WRITEONLY.USE") == LogBytes) << "a log it could not read changed";
+  EXPECT_TRUE(ReadWholeFile(dir / "WRITEONLY.USE") == LogBytes)
+      << "a log it could not read changed";
   EXPECT_FALSE(std::filesystem::exists(dir / "OUT.TXT"));
   EXPECT_TRUE(ReadWholeFile(dir / "APPENDED.TXT").starts_with(Kept));
   EXPECT_FALSE(std::filesystem::exists(dir / "log.use"));
@@ -147,6 +180,10 @@ TEST(RefusalsEndToEnd, EachAttackIsRefusedAndTheLogAndOtherReportsStayAsTheyWere
   EXPECT_FALSE(std::filesystem::exists(dir / "appended.txt"));
   // The limit cut the report at the kilobyte; nothing was killed on the way.
   EXPECT_EQ(std::filesystem::file_size(dir / "LIMITED.TXT"), 1024u);
+  if (!leftOut.empty()) {
+    GTEST_SKIP() << "the rows that need another user were left out (" << leftOut
+                 << "): " << otherUserUnavailable;
+  }
 }
 
 TEST(RefusalsEndToEnd, AFileSizeLimitOnATerminalEndsWithTheFailureAndTheCursorShown) {
