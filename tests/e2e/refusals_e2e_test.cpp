@@ -171,6 +171,8 @@ TEST(RefusalsEndToEnd, EachAttackIsRefusedAndTheLogAndOtherReportsStayAsTheyWere
     EXPECT_EQ(ReadWholeFile(dir / name), Kept);
   }
   // Appended to: what was there stays in front of the console text and the refusal.
+  // Made readable again first: a test run without root may not read it either.
+  ASSERT_EQ(::chmod((dir / "WRITEONLY.USE").c_str(), 0644), 0);
   EXPECT_TRUE(ReadWholeFile(dir / "WRITEONLY.USE") == LogBytes)
       << "a log it could not read changed";
   EXPECT_FALSE(std::filesystem::exists(dir / "OUT.TXT"));
