@@ -172,6 +172,9 @@ TEST(ConsoleUnderStress, TerminalsOfOtherSizesShowTheSameRowsUngarbled) {
   options.Environment = FixedClock;
   const TerminalRun standard = RunInTerminal(options);
   ASSERT_EQ(standard.End.ExitStatus, 0);
+  // The run seconds below hold only under the fixed clock.
+  ASSERT_NE(ReadWholeFile(dir / "TELIX.TXT").find("Generated 08-01-1993"), std::string::npos)
+      << "the clock was not fixed";
   ASSERT_EQ(standard.Rows.size(), 25u);
   EXPECT_EQ(standard.Rows[1], "TOLREP For Telix");
   EXPECT_EQ(standard.Rows[5], "Reading TELIX.USE");

@@ -3,13 +3,16 @@
 namespace tolrep::testing {
 
 namespace {
-const std::string FakeClockLibrary = TOLREP_FAKETIME_LIBRARY;
+// A constant, not a std::string: test files build their fixed-clock environments in
+// namespace-scope constants, which may be initialised before any string of this file.
+constexpr const char* FakeClockLibrary = TOLREP_FAKETIME_LIBRARY;
 }  // namespace
 
 std::vector<EnvironmentChange> FixedClockEnvironment(const std::string& alsoPreloaded) {
   return {
       {"LD_PRELOAD",
-       alsoPreloaded.empty() ? FakeClockLibrary : FakeClockLibrary + ":" + alsoPreloaded},
+       alsoPreloaded.empty() ? std::string(FakeClockLibrary)
+                             : std::string(FakeClockLibrary) + ":" + alsoPreloaded},
       {"FAKETIME", "1993-08-01 09:00:00"},
       {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
       // The sanitizer build wants its runtime first; the preloaded clock is harmless to it.
