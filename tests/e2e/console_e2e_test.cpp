@@ -193,7 +193,7 @@ TEST(ConsoleOnTerminal, EndSignalWhileOutputIsHeldByCtrlSEndsTheRun) {
     options.WorkingDirectory = directory.Path;
     options.Arguments = {"TELIX.USE", "OUT.TXT"};
     options.Keys = {{"", "\x13", 0}};  // Ctrl-S before the first screen is drawn
-    options.Signals = {{"", SIGTERM, 500}};
+    options.Signals = {{"", SIGTERM, 0, ProgramState::WriteHeld}};
     if (signals == 2) options.Signals.push_back({"", SIGTERM, 0});
     options.TimeoutMilliseconds = 10000;
     const TerminalRun run = RunInTerminal(options);
@@ -210,7 +210,8 @@ TEST(ConsoleOnTerminal, StopWhileOutputIsHeldByCtrlSStopsAndTheRunFinishesAfterA
   options.WorkingDirectory = directory.Path;
   options.Arguments = {"TELIX.USE", "OUT.TXT"};
   options.Keys = {{"", "\x13", 0}};
-  options.Signals = {{"", SIGTSTP, 500}, {"", SIGCONT, 500}};
+  options.Signals = {{"", SIGTSTP, 0, ProgramState::WriteHeld},
+                     {"", SIGCONT, 0, ProgramState::Stopped}};
   options.TimeoutMilliseconds = 10000;
   const TerminalRun run = RunInTerminal(options);
   ASSERT_FALSE(run.End.TimedOut);

@@ -18,12 +18,18 @@ struct KeyPress {
   int DelayMilliseconds = 700;
 };
 
+// What the program must be seen doing, besides the text being on the screen, before a signal
+// goes: anything, sleeping in a write to the terminal (output held back by Ctrl-S), or stopped.
+// Seen in /proc, so that a loaded machine cannot make the signal come too early.
+enum class ProgramState { Any, WriteHeld, Stopped };
+
 // A signal sent to the program a while after the text is on the screen (an empty text: after
-// the start).
+// the start) and the program is in the state.
 struct SignalSend {
   std::string WhenText;
   int Signal = 0;
   int DelayMilliseconds = 0;
+  ProgramState When = ProgramState::Any;
 };
 
 struct TerminalRunOptions {
