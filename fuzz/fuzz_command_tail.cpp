@@ -2,8 +2,7 @@
 // system.
 //
 // The input, cut at its NUL bytes, is the argument list. The tail is formed as the run forms
-// it, and each argument, and each half of the tail around its first blank, goes through the
-// name rules. Each rule is held to properties that do not restate it: what it keeps (the
+// it, split into its two names, and each argument and each name goes through the name rules. Each rule is held to properties that do not restate it: what it keeps (the
 // length, the bytes it has no business with), that applying it twice changes nothing more,
 // what it leaves no trace of (a backslash, a lower-case letter), and that the name checks
 // answer alike for the spellings that name the same file.
@@ -15,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/arguments.h"
 #include "platform/dos_names.h"
 #include "run/open_files.h"
 #include "run/run_program.h"
@@ -124,30 +124,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   words.push_back(word);
+  const std::vector<std::string> arguments(words.begin() + 1, words.end());
   RunValues run;
-  FormCommandTail(std::vector<std::string>(words.begin() + 1, words.end()), run);
+  FormCommandTail(JoinedArguments(arguments), run);
 
-  // The tail keeps every argument byte and blank but the leading blanks, and forming it from
-  // itself changes nothing.
+  // The tail starts with no blank, and forming it from itself changes nothing.
   const std::string& tail = run.CommandTail;
   if (!tail.empty() && tail.front() == ' ') Fault("the tail starts with a blank", tail);
-  std::size_t length = words.size() - 2;
-  for (std::size_t i = 1; i < words.size(); ++i) length += words[i].size();
-  if (tail.size() > length) Fault("the tail grew", tail);
-  std::string joined;
-  for (std::size_t i = 1; i < words.size(); ++i) joined += (i > 1 ? " " : "") + words[i];
-  if (!joined.ends_with(tail) ||
-      joined.substr(0, joined.size() - tail.size()).find_first_not_of(' ') != std::string::npos)
-    Fault("the tail lost more than its leading blanks", joined);
   RunValues twice;
-  FormCommandTail({tail}, twice);
+  FormCommandTail(tail, twice);
   if (twice.CommandTail != tail) Fault("the tail of the tail differs", tail);
 
-  for (std::size_t i = 1; i < words.size(); ++i) CheckName(words[i]);
-  const std::size_t blank = FindText(tail, " ");
-  if (blank != 0) {
-    CheckName(LeftPart(tail, blank - 1));
-    CheckName(TrimLeft(RightPart(tail, tail.size() - blank)));
+  // Two names the shell handed over whole come out of the split as they went in, blanks and
+  // all, as long as neither holds a double quote or starts or ends with a blank.
+  CommandNames names;
+  const bool split = SplitCommandTail(tail, names);
+  const auto plain = [](const std::string& name) {
+    return !name.empty() && name.front() != ' ' && name.back() != ' ' &&
+           name.find('"') == std::string::npos;
+  };
+  if (arguments.size() == 2 && plain(arguments[0]) && plain(arguments[1]) &&
+      (!split || names.Log != arguments[0] || names.Report != arguments[1]))
+    Fault("two whole names did not come back", tail);
+  if (split && (names.Log.empty() || names.Report.empty())) Fault("a split name is empty", tail);
+
+  for (const std::string& argument : arguments) CheckName(argument);
+  if (split) {
+    CheckName(names.Log);
+    CheckName(names.Report);
   }
   return 0;
 }

@@ -66,10 +66,10 @@ set(TOLREP_PLATFORM_SOURCES_windows
   platform/windows/terminal.cpp
   platform/windows/terminal_hold.cpp
   platform/windows/wide_text.cpp)
-# The DOS name rules and the terminal facts that hold on every system, beside the chosen
-# system's folder.
+# The DOS name rules, the command tail of split arguments and the terminal facts that hold on
+# every system, beside the chosen system's folder.
 set(TOLREP_PLATFORM_SOURCES
-  platform/dos_name_rules.cpp platform/terminal_facts.cpp
+  platform/dos_name_rules.cpp platform/joined_arguments.cpp platform/terminal_facts.cpp
   ${TOLREP_PLATFORM_SOURCES_${TOLREP_PLATFORM}})
 if(NOT TOLREP_PLATFORM_SOURCES_${TOLREP_PLATFORM})
   message(FATAL_ERROR "No platform folder src/platform/${TOLREP_PLATFORM}")

@@ -58,7 +58,7 @@ bool LogExists(std::string_view name, std::filesystem::path& foundPath) {
 }
 
 void OpenLog(LogChannel& log, const std::filesystem::path& path) {
-  if (HasWildcard(path.string())) FailRun("Bad file name");
+  if (HasWildcard(NameOfPath(path))) FailRun("Bad file name");
   CloseLog(log);
   if (log.BlockSize == 0) log.BlockSize = LogBlockSize;
   log.Block = std::make_unique_for_overwrite<char[]>(log.BlockSize);

@@ -45,7 +45,7 @@ void Advance(ReportChannel& report, std::string_view bytes) {
 }  // namespace
 
 void CreateReport(ReportChannel& report, const std::filesystem::path& path, int logFd) {
-  const std::string name = path.string();
+  const std::string name = NameOfPath(path);
   // A drive that is not there is a path DOS cannot reach.
   if (NamesMissingDrive(name)) FailRun("Path not found");
   if (HasBadNameCharacter(name) || HasWildcard(name)) FailRun("Bad file name");

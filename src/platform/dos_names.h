@@ -19,8 +19,19 @@ bool HasBadNameCharacter(std::string_view name);
 // A wildcard character, * or ?.
 bool HasWildcard(std::string_view name);
 
+// The name as this system will open it, for the name rules to judge. On Windows each component
+// loses its trailing dots and blanks and a "." component goes (a name of nothing else stays
+// "."), as the system does before it opens a name, so that PROG.EXE. is PROG.EXE; elsewhere a
+// trailing dot is part of a name and the name stays as it is.
+std::string NameAsOpened(std::string_view name);
 // The path of this system that a DOS name spells: a backslash separates directories.
 std::filesystem::path PathOfName(std::string_view name);
+// The name that path spells, as the run holds names (the inverse of PathOfName but for the
+// separators).
+std::string NameOfPath(const std::filesystem::path& path);
+// A name as the console shows it, in code page 437: where names are the system's bytes, those
+// bytes; on Windows each character as its code page 437 character, "?" for one it lacks.
+std::string ShownName(std::string_view name);
 
 // The path under which path is found in any letter case. Each component, directories too, is
 // taken as spelled when that exists, else upper-cased when that exists, else as the entry of

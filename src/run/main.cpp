@@ -2,5 +2,5 @@
 #include "run/run_program.h"
 
 int main(int argc, char** argv) {
-  return tolrep::RunProgram(tolrep::ProgramArguments(argc, argv));
+  return tolrep::RunProgram(tolrep::ProgramCommandTail(argc, argv));
 }

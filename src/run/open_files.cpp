@@ -40,6 +40,27 @@ void OpenLogAlone(Console& console, LogChannel& log, const std::filesystem::path
 
 }  // namespace
 
+bool SplitCommandTail(std::string_view tail, CommandNames& names) {
+  const std::string_view words = TrimLeft(TrimRight(tail));
+  std::size_t logEnd = FindText(words, " ");  // one past the log's name; 0: no blank
+  std::string_view log = LeftPart(words, logEnd == 0 ? words.size() : logEnd - 1);
+  if (words.starts_with('"')) {
+    const std::size_t close = words.find('"', 1);
+    if (close != std::string_view::npos && (close + 1 == words.size() || words[close + 1] == ' ')) {
+      log = words.substr(1, close - 1);
+      logEnd = close + 2;
+    }
+  }
+  std::string_view report;
+  if (logEnd != 0 && logEnd <= words.size()) report = TrimLeft(words.substr(logEnd - 1));
+  if (report.size() >= 2 && report.front() == '"' && report.back() == '"' &&
+      report.find('"', 1) == report.size() - 1)
+    report = report.substr(1, report.size() - 2);
+  names.Log = log;
+  names.Report = report;
+  return !log.empty() && !report.empty();
+}
+
 void ApplyOutputNameRule(std::string& name) {
   const std::string last = UpperCased(RightPart(name, 3));
   if (last != "EXE" && last != "COM") return;
@@ -54,23 +75,21 @@ void ApplyOutputNameRule(std::string& name) {
 void OpenFiles(RunValues& run, Console& console, LogChannel& log, ReportChannel& report) {
   run.StartTime = TimeText(ReadClock());
 
-  const std::string_view words = TrimLeft(TrimRight(run.CommandTail));
-  const std::size_t blank = FindText(words, " ");
-  if (blank == 0) {
+  CommandNames names;
+  if (!SplitCommandTail(run.CommandTail, names)) {
     PrintText(console, "Files Not Specified Or Not Found!");
     PrintLineEnd(console);
     PrintLineEnd(console);
     ShowUsage(console);
   }
 
-  const std::string_view inputName = LeftPart(words, blank - 1);
-  std::string outputName(TrimLeft(RightPart(words, words.size() - blank)));
+  std::string outputName = NameAsOpened(names.Report);
   ApplyOutputNameRule(outputName);
-  run.OutputName = {UpperCased(outputName), PathOfName(outputName)};
+  run.OutputName = {ShownName(UpperCased(outputName)), PathOfName(outputName)};
 
-  const std::string inputShown = UpperCased(inputName);
+  const std::string inputShown = ShownName(UpperCased(names.Log));
   std::filesystem::path logPath;
-  if (!LogExists(inputName, logPath)) {
+  if (!LogExists(NameAsOpened(names.Log), logPath)) {
     PrintText(console, inputShown + " Not Found!");
     PrintLineEnd(console);
     throw EarlyEnd{};

@@ -34,11 +34,11 @@ void ShowClosingLine(Console& console, const RunValues& run) {
 }
 
 // The normal sequence, up to the closing line.
-void RunSequence(const std::vector<std::string>& arguments, RunValues& run, Console& console,
-                 LogChannel& log, ReportChannel& report) {
+void RunSequence(std::string_view commandTail, RunValues& run, Console& console, LogChannel& log,
+                 ReportChannel& report) {
   ClearConsole(console);
   ShowBanner(console);
-  FormCommandTail(arguments, run);
+  FormCommandTail(commandTail, run);
   if (run.CommandTail.empty()) ShowUsage(console);
   OpenFiles(run, console, log, report);
   // On a terminal the reading notice is seen before the first read, however long that takes.
@@ -72,17 +72,12 @@ void EndThroughFailure(const RunFailure& failure, const TerminalFacts& facts, Co
 
 }  // namespace
 
-void FormCommandTail(const std::vector<std::string>& arguments, RunValues& run) {
-  std::string joined;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    if (i > 0) joined += ' ';
-    joined += arguments[i];
-  }
-  const auto first = joined.find_first_not_of(' ');
-  run.CommandTail = first == std::string::npos ? std::string() : joined.substr(first);
+void FormCommandTail(std::string_view typed, RunValues& run) {
+  const auto first = typed.find_first_not_of(' ');
+  run.CommandTail = first == std::string_view::npos ? std::string() : typed.substr(first);
 }
 
-int RunProgram(const std::vector<std::string>& arguments) {
+int RunProgram(std::string_view commandTail) {
   OpenStandardDescriptors();
   IgnoreBreakKeys();
   TerminalFacts facts;
@@ -98,7 +93,7 @@ int RunProgram(const std::vector<std::string>& arguments) {
     WatchEndSignals();
     facts = ReadTerminalFacts();
     StartConsole(console, DecideConsoleMode(facts));
-    RunSequence(arguments, run, console, log, report);
+    RunSequence(commandTail, run, console, log, report);
   } catch (const EarlyEnd&) {
   } catch (const SignalEnd& end) {
     endSignal = end.Signal;

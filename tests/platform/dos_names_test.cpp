@@ -76,6 +76,16 @@ TEST(DosNames, ABackslashSeparatesDirectories) {
   }
 }
 
+TEST(DosNames, TrailingDotsAndBlanksArePartOfANameHereAndNamesAreShownAsTheirBytes) {
+  for (const std::string name : {"PROG.EXE.", "PROG.COM..", "PROG.EXE\\.", "OUT.TXT  ", "./a/./b.",
+                                 "S\xc3\xa3o.use", ".", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(NameAsOpened(name), name);
+    EXPECT_EQ(ShownName(name), name);
+    EXPECT_EQ(NameOfPath(PathOfName(name)), PathOfName(name).string());
+  }
+}
+
 TEST(FindNameInAnyCase, TakesTheSpellingThenUpperCaseThenTheFirstEntryInByteOrder) {
   const testing::TempDir dir;
   for (const char* file : {"LOG.USE", "mixed.Use", "lower.use", "TWIN.use", "Twin.use", "twin.USE",

@@ -168,6 +168,33 @@ TEST(OpenFiles, SplitsAtTheFirstBlankAndKeepsFurtherWordsInTheOutputName) {
   EXPECT_EQ(attempt.Console, Notice);
 }
 
+TEST(OpenFiles, TakesANameInDoubleQuotesWholeBlanksAndAll) {
+  const LogFolder folder(LogBytes);
+  WriteWholeFile(folder.Dir / "my log.use", LogBytes);
+  const struct {
+    std::string Tail, Console, OutputName, OutputPath;
+  } cases[] = {
+      {"\"my log.use\" OUT.TXT", "Reading MY LOG.USE\r\n\r\nAnalyzing Line Number: \r\n", "OUT.TXT",
+       "OUT.TXT"},
+      {"LOG.USE \"out1   x.txt\"", Notice, "OUT1   X.TXT", "out1   x.txt"},
+      {"\"my log.use\"   \" Out X \"", "Reading MY LOG.USE\r\n\r\nAnalyzing Line Number: \r\n",
+       " OUT X ", " Out X "},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.Tail);
+    const Attempt attempt = TryOpenFiles(folder.Dir.Path, row.Tail);
+    EXPECT_EQ(attempt.End, "returned");
+    EXPECT_EQ(attempt.Console, row.Console);
+    EXPECT_EQ(attempt.OutputName, row.OutputName);
+    EXPECT_EQ(attempt.OutputPath, row.OutputPath);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.Dir / row.OutputPath));
+  }
+  // Unquoted, the first word is the log.
+  const Attempt unquoted = TryOpenFiles(folder.Dir.Path, "my log.use OUT.TXT");
+  EXPECT_EQ(unquoted.End, "early end");
+  EXPECT_EQ(unquoted.Console, "MY Not Found!\r\n");
+}
+
 TEST(OpenFiles, GivesAnExeOrComOutputNameTheTxtExtension) {
   const struct {
     std::string Output, Shown, Path, End;
@@ -181,6 +208,8 @@ TEST(OpenFiles, GivesAnExeOrComOutputNameTheTxtExtension) {
       {"a.xexe", "A.TXTE", "a.txte", "returned"},
       {"report.exe.txt", "REPORT.EXE.TXT", "report.exe.txt", "returned"},
       {"report.ex", "REPORT.EX", "report.ex", "returned"},
+      {"prog.exe.", "PROG.EXE.", "prog.exe.", "returned"},  // a trailing dot is part of a name here
+      {"prog.com..", "PROG.COM..", "prog.com..", "returned"},
       {"sub.dir\\log.com", "SUB.TXT\\LOG.COM", "sub.txt/log.com", "returned"},
       {"C:\\OUT.DIR\\LOG.COM", "C:\\OUT.TXT\\LOG.COM", "C:/OUT.TXT/LOG.COM",
        "failure: Path not found"},

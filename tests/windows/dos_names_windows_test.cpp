@@ -67,6 +67,14 @@ TEST(WindowsLookUpFile, ANameLongerThanTheSystemAllowsIsTooLong) {
   EXPECT_EQ(LookUpFile(std::string(300, 'A')), FileLookup::NameTooLong);
   EXPECT_EQ(LookUpFile("SUB\\" + std::string(256, 'A')), FileLookup::NameTooLong);
   EXPECT_EQ(LookUpFile(std::string(255, 'A')), FileLookup::Missing);
+  // A path beyond MAX_PATH of short components is for the system to take or refuse (the
+  // program is long-path aware); one beyond what any Windows takes is refused here.
+  std::string deep;
+  while (deep.size() < 400) deep += "ABCDEFGHIJ\\";
+  EXPECT_EQ(LookUpFile(deep + "LOG.USE"), FileLookup::Missing);
+  std::string deepest;
+  while (deepest.size() < 32767) deepest += "ABCDEFGHIJ\\";
+  EXPECT_EQ(LookUpFile(deepest), FileLookup::NameTooLong);
 }
 
 TEST(WindowsDrives, OnlyADriveThatDoesNotExistIsRefused) {
@@ -101,6 +109,9 @@ TEST(WindowsPatternMatchesFile, TheSystemsMatchingFindsOrdinaryFilesOnly) {
       {dir / "*.USE", true},     {dir / "L?G.*", true},      {dir / "log.u*", true},
       {dir / "HIDDEN.*", false}, {dir / "SYSTEM.*", false},  {dir / "SU?", false},
       {dir / "*.TXT", false},    {dir / "NOSUCH\\*", false},
+      // A wildcard in a directory matches nothing, a ".." after it notwithstanding.
+      {dir / "SU?\\..\\LOG.USE", false}, {dir / "*\\..\\L*", false},
+      {dir / "SUB\\..\\L?G.USE", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
@@ -109,8 +120,48 @@ TEST(WindowsPatternMatchesFile, TheSystemsMatchingFindsOrdinaryFilesOnly) {
 }
 
 TEST(WindowsNames, APathHoldsTheNameInUtf16AndNeedsNoOtherCase) {
-  EXPECT_EQ(PathOfName("C:\\TELIX\\caf\x82.use").native(), L"C:\\TELIX\\caf\u00e9.use");
+  EXPECT_EQ(PathOfName("C:\\TELIX\\caf\xc3\xa9.use").native(), L"C:\\TELIX\\caf\u00e9.use");
+  EXPECT_EQ(NameOfPath(L"C:\\TELIX\\\u0436.use"), "C:\\TELIX\\\xd0\xb6.use");
+  EXPECT_EQ(ShownName("caf\xc3\xa9 \xd0\xb6.use"), "caf\x82 ?.use");
   EXPECT_EQ(FindNameInAnyCase(L"sub\\telix.use").native(), L"sub\\telix.use");
+}
+
+TEST(WindowsNames, EachComponentIsTakenAsTheSystemOpensIt) {
+  const struct {
+    std::string Name, Opened;
+  } cases[] = {
+      {"PROG.EXE", "PROG.EXE"},
+      {"PROG.EXE.", "PROG.EXE"},
+      {"PROG.COM..", "PROG.COM"},
+      {"PROG.EXE\\.", "PROG.EXE"},
+      {"PROG.EXE/.", "PROG.EXE"},
+      {"PROG.EXE . .", "PROG.EXE"},
+      {"OUT1   X.TXT  ", "OUT1   X.TXT"},  // inner blanks stay
+      {" LEAD.TXT", " LEAD.TXT"},          // and leading ones
+      {"SUB.\\OUT.TXT.", "SUB\\OUT.TXT"},
+      {"SUB \\.\\.\\OUT.TXT", "SUB\\OUT.TXT"},
+      {".\\OUT.TXT", "OUT.TXT"},
+      {"SUB\\..\\TELIX.USE", "SUB\\..\\TELIX.USE"},  // the system resolves ".."
+      {"..", ".."},
+      {".", "."},
+      {"...", "."},
+      {"SUB\\", "SUB\\"},
+      {"SUB\\.\\", "SUB\\"},
+      {"\\.", "\\"},
+      {"\\TELIX.USE.", "\\TELIX.USE"},
+      {"C:.", "C:."},
+      {"C:.\\OUT.TXT", "C:OUT.TXT"},  // the drive's own folder, not its root
+      {"C:\\.", "C:\\"},
+      {"C:\\TELIX\\TELIX.USE.", "C:\\TELIX\\TELIX.USE"},
+      {"\\\\SERVER\\SHARE\\OUT.TXT.", "\\\\SERVER\\SHARE\\OUT.TXT"},
+      {"caf\xc3\xa9.use.", "caf\xc3\xa9.use"},
+      {"", ""},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.Name);
+    EXPECT_EQ(NameAsOpened(row.Name), row.Opened);
+    EXPECT_EQ(NameAsOpened(row.Opened), row.Opened);
+  }
 }
 
 }  // namespace

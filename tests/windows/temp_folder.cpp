@@ -40,7 +40,7 @@ TempFolder::TempFolder() {
                                 std::to_wstring(GetCurrentProcessId()) + L"-" +
                                 std::to_wstring(GetTickCount64() + attempt);
     if (CreateDirectoryW(folder.c_str(), nullptr)) {
-      Path = Cp437Name(folder);
+      Path = Utf8Name(folder);
       return;
     }
     if (attempt > 100) throw std::runtime_error("no temporary folder");

@@ -8,4 +8,8 @@ std::vector<std::string> ProgramArguments(int argc, const char* const* argv) {
   return arguments;
 }
 
+std::string ProgramCommandTail(int argc, const char* const* argv) {
+  return JoinedArguments(ProgramArguments(argc, argv));
+}
+
 }  // namespace tolrep

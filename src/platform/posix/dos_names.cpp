@@ -143,6 +143,18 @@ bool NamesMissingDrive(std::string_view name) {
   return HasDriveDesignator(name);
 }
 
+std::string NameAsOpened(std::string_view name) {
+  return std::string(name);
+}
+
+std::string NameOfPath(const std::filesystem::path& path) {
+  return path.native();
+}
+
+std::string ShownName(std::string_view name) {
+  return std::string(name);
+}
+
 std::filesystem::path PathOfName(std::string_view name) {
   std::string path(name);
   std::replace(path.begin(), path.end(), '\\', '/');

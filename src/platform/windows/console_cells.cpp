@@ -51,6 +51,22 @@ bool RunsVtSequences(HANDLE console) {
   return ran;
 }
 
+// Blanks every cell of the console's visible window in light grey on black, as clearing a
+// terminal does: the cells drawn later cover 25 rows of 80 columns of it at most, and nothing
+// of what the window showed before stays beside or below them.
+void ClearConsoleWindow(HANDLE console) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(console, &info)) return;
+  const SMALL_RECT window = info.srWindow;
+  const auto width = static_cast<DWORD>(window.Right - window.Left + 1);
+  for (SHORT row = window.Top; row <= window.Bottom; ++row) {
+    const COORD start{window.Left, row};
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(console, L' ', width, start, &done);
+    FillConsoleOutputAttribute(console, ConsoleAttribute(0x07), width, start, &done);
+  }
+}
+
 }  // namespace
 
 bool PrepareVtConsole(int fd) {
@@ -69,6 +85,7 @@ bool PrepareVtConsole(int fd) {
     return true;
   }
   SetConsoleMode(console, Saved.Mode);
+  ClearConsoleWindow(console);
   return false;
 }
 

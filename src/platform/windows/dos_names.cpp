@@ -37,7 +37,51 @@ bool IsDiskFile(const wchar_t* path) {
   return disk;
 }
 
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+// The components of the path that pattern spells, all but the last, hold a wildcard.
+bool HasWildcardInDirectory(const std::filesystem::path& pattern) {
+  const std::wstring& text = pattern.native();
+  const std::size_t last = text.find_last_of(L"\\/");
+  return last != std::wstring::npos &&
+         text.find_first_of(L"*?") < last;
+}
+
 }  // namespace
+
+// Component by component, each separator kept as typed: a "." goes with the separator after
+// it (before it when it is the last, unless that one is the root's), the others lose their
+// trailing dots and blanks; ".." stays for the system to resolve.
+std::string NameAsOpened(std::string_view name) {
+  std::string opened;
+  std::size_t start = 0;
+  if (HasDriveDesignator(name)) {
+    opened = name.substr(0, 2);
+    start = 2;
+  }
+  const std::size_t prefix = opened.size();
+  while (start <= name.size()) {
+    std::size_t end = start;
+    while (end < name.size() && !IsSeparator(name[end])) ++end;
+    std::string_view component = name.substr(start, end - start);
+    const bool separated = end < name.size();
+    if (component == ".") {
+      if (!separated && opened.size() > prefix + 1 && IsSeparator(opened.back())) opened.pop_back();
+    } else {
+      if (component != "..") {
+        const std::size_t kept = component.find_last_not_of(". ");
+        component = component.substr(0, kept == std::string_view::npos ? 0 : kept + 1);
+      }
+      opened += component;
+      if (separated) opened += name[end];
+    }
+    start = end + 1;
+  }
+  if (opened.size() == prefix && name.size() > prefix) opened += '.';
+  return opened;
+}
 
 bool NamesMissingDrive(std::string_view name) {
   if (!HasDriveDesignator(name)) return false;
@@ -45,10 +89,18 @@ bool NamesMissingDrive(std::string_view name) {
   return GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR;
 }
 
-// Both slashes are the system's own separators; the name's code page 437 characters become
-// the UTF-16 the system takes.
+// Both slashes are the system's own separators; the name's UTF-8 becomes the UTF-16 the system
+// takes.
 std::filesystem::path PathOfName(std::string_view name) {
   return std::filesystem::path(WideName(name));
+}
+
+std::string NameOfPath(const std::filesystem::path& path) {
+  return Utf8Name(path.native());
+}
+
+std::string ShownName(std::string_view name) {
+  return Cp437Shown(name);
 }
 
 // The file system itself finds a name in any case.
@@ -72,10 +124,11 @@ FileLookup LookUpFile(const std::filesystem::path& path) {
   return FileLookup::OrdinaryFile;
 }
 
-// The system's own matching (FindFirstFileExW), in the pattern's directory; wildcards in the
-// directories of the pattern are Windows' "bad name" and match nothing.
+// The system's own matching (FindFirstFileExW), in the pattern's directory. A wildcard in a
+// directory of the pattern matches nothing, also where a ".." after it would take the system
+// back out of that directory before it matched (SU?\..\TELIX.USE).
 bool PatternMatchesFile(const std::filesystem::path& pattern) {
-  if (IsTooLongForWindows(pattern.native())) return false;
+  if (IsTooLongForWindows(pattern.native()) || HasWildcardInDirectory(pattern)) return false;
   const std::filesystem::path directory = pattern.parent_path();
   WIN32_FIND_DATAW entry{};
   const HANDLE search =

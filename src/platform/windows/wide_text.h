@@ -1,22 +1,25 @@
 #pragma once
-// Code page 437 text, as the run holds names, and the UTF-16 text Windows takes and gives.
+// Names as the run holds them on Windows (UTF-8 of the system's UTF-16 text), the UTF-16 the
+// Windows calls take and give, and the code page 437 text the console shows.
 #include <string>
 #include <string_view>
 
 namespace tolrep {
 
-// The byte that stands for a character code page 437 cannot hold (SUB, a control byte, so
-// the DOS name rules refuse a name holding it).
-inline constexpr char UnheldCharacter = '\x1a';
-
-// UTF-16 of a name in code page 437: 00h..7Fh as themselves, 80h..FFh as their PC characters.
+// UTF-8 of UTF-16 text. A lone surrogate, which Windows allows in names, becomes the three
+// bytes it would have as a code point of its own, so that WideName gives it back unchanged.
+std::string Utf8Name(std::wstring_view wide);
+// UTF-16 of a name held as Utf8Name makes it: the inverse of Utf8Name. A byte that starts no
+// well-formed sequence (the output-name rule may cut a character in two) becomes the control
+// character SUB (1Ah), so the name holding it is refused as "Bad file name".
 std::wstring WideName(std::string_view name);
-// Code page 437 of UTF-16 text: the inverse of WideName, UnheldCharacter for anything else
-// (a character the code page lacks, or half of a surrogate pair).
-std::string Cp437Name(std::wstring_view wide);
+// The name as the console shows it: each character as its code page 437 byte (00h..7Fh as
+// themselves, the others as their PC characters from 80h up), "?" for one that code page lacks.
+std::string Cp437Shown(std::string_view name);
 
-// True when the path is longer than Windows takes (MAX_PATH) or one of its components is
-// longer than a file name may be; the calls would refuse it in ways that differ by version.
+// True when the path is longer than Windows takes at all (32767 characters) or one of its
+// components is longer than a file name may be (255); the calls would refuse such a name in
+// ways that differ by version.
 bool IsTooLongForWindows(std::wstring_view path);
 
 }  // namespace tolrep
