@@ -35,7 +35,7 @@ const std::string OldReport = "an older report\r\n";
 std::vector<EnvironmentChange> FaultEnvironment(const std::string& fault,
                                                 const std::string& trace = {}) {
   std::vector<EnvironmentChange> environment =
-      testing::FixedClockEnvironment(TOLREP_FAULTS_LIBRARY);
+      testing::FixedClockEnvironment(testing::CopyUnderTmp(TOLREP_FAULTS_LIBRARY));
   environment.push_back(
       {"TOLREP_FAULT", fault.empty() ? std::nullopt : std::optional<std::string>(fault)});
   environment.push_back(

@@ -130,7 +130,7 @@ TEST(ConsoleUnderStress, EndSignalsMidRunRestoreTheTerminalAndKeepTheReportWritt
     options.Arguments = {"CALLS.USE", "REPORT.TXT"};
     options.WorkingDirectory = log.Dir.Path;
     options.Environment = {
-        {"LD_PRELOAD", TOLREP_FAULTS_LIBRARY},
+        {"LD_PRELOAD", testing::CopyUnderTmp(TOLREP_FAULTS_LIBRARY)},
         {"ASAN_OPTIONS", "verify_asan_link_order=0"},
         {"TOLREP_FAULT", "read:CALLS.USE:5:stall"},
     };

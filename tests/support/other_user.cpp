@@ -1,12 +1,10 @@
 #include "support/other_user.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
+#include <string>
 
+#include "support/file_fixtures.h"
 #include "support/forked_child.h"
 
 namespace tolrep::testing {
@@ -24,34 +22,8 @@ std::string OtherUserUnavailable() {
   return reason;
 }
 
-namespace {
-
-struct ProgramCopy {
-  ProgramCopy() {
-    std::string pattern = "/tmp/tolrep-program-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    Folder = pattern;
-    Program = Folder + "/tolrep";
-    std::filesystem::copy_file(TOLREP_BINARY, Program);
-    if (::chmod(Folder.c_str(), 0755) != 0 || ::chmod(Program.c_str(), 0755) != 0) {
-      throw std::runtime_error("cannot open " + Folder + " to everyone");
-    }
-  }
-  ~ProgramCopy() {
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder, ignored);
-  }
-  ProgramCopy(const ProgramCopy&) = delete;
-  ProgramCopy& operator=(const ProgramCopy&) = delete;
-  std::string Folder;
-  std::string Program;
-};
-
-}  // namespace
-
 const std::string& ProgramForOtherUser() {
-  static const ProgramCopy copy;
-  return copy.Program;
+  return CopyUnderTmp(TOLREP_BINARY);
 }
 
 }  // namespace tolrep::testing

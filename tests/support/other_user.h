@@ -11,8 +11,8 @@ namespace tolrep::testing {
 // without root), for GTEST_SKIP.
 std::string OtherUserUnavailable();
 
-// The built program copied into a fresh folder under /tmp that everyone may search, both of
-// mode 0755; made on first use and removed when the test program ends.
+// The built program copied into a fresh folder under /tmp that everyone may search
+// (CopyUnderTmp).
 const std::string& ProgramForOtherUser();
 
 }  // namespace tolrep::testing
