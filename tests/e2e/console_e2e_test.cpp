@@ -140,7 +140,7 @@ TEST(ConsoleOnTerminal, FailureWaitsForOneKeyAndRestoresTheTerminal) {
     TerminalRunOptions options;
     options.WorkingDirectory = directory.Path;
     options.Arguments = {"TELIX.USE", "no-such-directory/OUT.TXT"};
-    options.Keys = {{"Hit any key to return to system", key}};
+    options.Keys = {{"Hit any key to return to system", key, 0, ProgramState::KeyWait}};
     options.TimeoutMilliseconds = 10000;
     const TerminalRun run = RunInTerminal(options);
     ASSERT_FALSE(run.End.TimedOut);
@@ -173,7 +173,7 @@ TEST(ConsoleOnTerminal, EndSignalDuringTheKeyWaitEndsByThatSignalWithTheTerminal
     TerminalRunOptions options;
     options.WorkingDirectory = directory.Path;
     options.Arguments = {"TELIX.USE", "no-such-directory/OUT.TXT"};
-    options.Signals = {{"Hit any key to return to system", signal}};
+    options.Signals = {{"Hit any key to return to system", signal, 0, ProgramState::KeyWait}};
     options.TimeoutMilliseconds = 10000;
     const TerminalRun run = RunInTerminal(options);
     ASSERT_FALSE(run.End.TimedOut);

@@ -294,7 +294,7 @@ TEST(FaultsEndToEnd, OnATerminalTheFailureIsShownAndTheTerminalRestored) {
     options.WorkingDirectory = bench.Dir.Path;
     std::filesystem::remove(bench.Dir / "case-trace");
     options.Environment = FaultEnvironment(fault.Fault, bench.Dir / "case-trace");
-    options.Keys = {{"Hit any key to return to system", "x"}};
+    options.Keys = {{"Hit any key to return to system", "x", 0, ProgramState::KeyWait}};
     const TerminalRun run = RunInTerminal(options);
     ASSERT_FALSE(run.End.TimedOut);
     EXPECT_TRUE(run.End.Exited);

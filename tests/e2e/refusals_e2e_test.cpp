@@ -194,7 +194,7 @@ TEST(RefusalsEndToEnd, AFileSizeLimitOnATerminalEndsWithTheFailureAndTheCursorSh
   options.Program = "/bin/sh";
   options.Arguments = {"-c", "ulimit -f 1 && exec \"$0\" LOG.USE OUT.TXT", TOLREP_BINARY};
   options.WorkingDirectory = folder.Dir.Path;
-  options.Keys = {{"Hit any key to return to system", "x"}};
+  options.Keys = {{"Hit any key to return to system", "x", 0, ProgramState::KeyWait}};
   const TerminalRun run = RunInTerminal(options);
   ASSERT_TRUE(run.End.Exited) << "signal " << run.End.Signal;
   EXPECT_EQ(run.End.ExitStatus, 255);

@@ -57,6 +57,11 @@ bool InState(pid_t child, ProgramState state) {
   switch (state) {
     case ProgramState::Any:
       return true;
+    case ProgramState::KeyWait: {
+      const std::string call = ProcLine(child, "syscall");
+      return call.starts_with(std::to_string(SYS_poll) + " ") ||
+             call.starts_with(std::to_string(SYS_ppoll) + " ");
+    }
     case ProgramState::WriteHeld:
       // Asleep in write(1, ...): the system call's number, then its first argument.
       return ProcLine(child, "syscall").starts_with(std::to_string(SYS_write) + " 0x1 ");
@@ -79,7 +84,7 @@ void ActOnScreen(const Emulator& emulator, const TerminalRunOptions& options, pi
   while (run.KeysSent < options.Keys.size()) {
     const KeyPress& press = options.Keys[run.KeysSent];
     if (!keyDue) {
-      if (text.find(press.WhenText) == std::string::npos) break;
+      if (text.find(press.WhenText) == std::string::npos || !InState(child, press.When)) break;
       keyDue = Clock::now() + std::chrono::milliseconds(press.DelayMilliseconds);
     }
     if (Clock::now() < *keyDue) break;
