@@ -17,9 +17,8 @@ void BM_CountLine(benchmark::State& state) {
     state.SkipWithError("cannot open /dev/null");
     return;
   }
-  std::int64_t lineCount = 0;
-  ProgressDisplay progress;
-  for (auto _ : state) CountLine(console, progress, lineCount);
+  LineCounter counter;
+  for (auto _ : state) CountLine(console, counter);
   RestoreConsole(console);
   close(console.Fd);
   state.SetLabel(smart ? "smart" : "plain");

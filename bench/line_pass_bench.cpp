@@ -62,10 +62,9 @@ void BM_CountLines(benchmark::State& state) {
     state.SkipWithError("cannot open /dev/null");
     return;
   }
-  std::int64_t lineCount = 0;
-  ProgressDisplay progress;
+  LineCounter counter;
   constexpr std::int64_t Bulk = 400;  // about the lines of one pass
-  for (auto _ : state) CountLines(console, progress, lineCount, Bulk);
+  for (auto _ : state) CountLines(console, counter, Bulk);
   RestoreConsole(console);
   close(console.Fd);
   state.SetLabel(smart ? "smart, 400 at a time" : "plain, 400 at a time");

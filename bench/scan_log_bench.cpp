@@ -16,7 +16,7 @@ void BM_ScanLog(benchmark::State& state) {
     state.SkipWithError("cannot write the temporary log");
     return;
   }
-  std::int64_t lineCount = 0;
+  std::int64_t lineCount = 0;  // the last run's
   for (auto _ : state) {
     Console console;
     console.Fd = OpenNullDevice();
@@ -25,8 +25,9 @@ void BM_ScanLog(benchmark::State& state) {
     OpenLog(log, path);
     ReportChannel report;
     OpenReport(report, OpenNullDevice());
-    lineCount = 0;
-    ScanLog(console, log, report, lineCount);
+    LineCounter counter;
+    ScanLog(console, log, report, counter);
+    lineCount = counter.LineCount;
     CloseReport(report);
     CloseLog(log);
     RestoreConsole(console);

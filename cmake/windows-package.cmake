@@ -26,6 +26,14 @@ add_custom_command(
   DEPENDS ${PROJECT_SOURCE_DIR}/doc/tolrep.1
   VERBATIM)
 
+# The companion command's manual page, as plain text.
+set(TOLREP_CALLS_MANUAL_PLAIN ${CMAKE_CURRENT_BINARY_DIR}/tolrep-calls-manual.txt)
+add_custom_command(
+  OUTPUT ${TOLREP_CALLS_MANUAL_PLAIN}
+  COMMAND sh -c "'${TOLREP_GROFF}' -man -Tascii -P-cbou '${PROJECT_SOURCE_DIR}/doc/tolrep-calls.1' > '${TOLREP_CALLS_MANUAL_PLAIN}'"
+  DEPENDS ${PROJECT_SOURCE_DIR}/doc/tolrep-calls.1
+  VERBATIM)
+
 # The notices of what is linked into the programs: the licence texts Debian ships with the
 # mingw-w64 packages the build takes them from (the GCC runtime libraries, libgcc and libstdc++;
 # the mingw-w64 runtime and winpthreads), and the GNU GPL they refer to.
@@ -41,6 +49,7 @@ endforeach()
 
 tolrep_windows_text(README.TXT ${PROJECT_SOURCE_DIR}/doc/windows-readme.txt)
 tolrep_windows_text(TOLREP-MANUAL.TXT ${TOLREP_MANUAL_PLAIN})
+tolrep_windows_text(TOLREP-CALLS-MANUAL.TXT ${TOLREP_CALLS_MANUAL_PLAIN})
 tolrep_windows_text(NOTICES.TXT ${PROJECT_SOURCE_DIR}/cmake/windows/notices-head.txt
   ${TOLREP_LINKED_NOTICES})
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
@@ -51,7 +60,7 @@ endif()
 
 add_custom_target(tolrep_windows_documents ALL DEPENDS ${TOLREP_WINDOWS_DOCUMENTS})
 
-install(TARGETS tolrep RUNTIME DESTINATION .)
+install(TARGETS tolrep tolrep-calls RUNTIME DESTINATION .)
 install(FILES ${TOLREP_WINDOWS_DOCUMENTS} DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)

@@ -9,16 +9,29 @@ set(TOLREP_RUN_SOURCES
   run/open_files.cpp
   run/out_of_memory.cpp
   run/run_program.cpp
-  run/run_timing.cpp)
+  run/run_timing.cpp
+  run/scan_path_choice.cpp)
 
 set(TOLREP_ANALYSIS_SOURCES
   analysis/byte_scan.cpp
+  analysis/call_walk.cpp
   analysis/field_conversions.cpp
   analysis/find_elapsed.cpp
   analysis/log_reader.cpp
   analysis/marked_lines.cpp
   analysis/markers.cpp
   analysis/scan_log.cpp)
+
+# tolrep-calls: every call of a log as CSV, group sums and slices; it uses analysis/, never run/.
+set(TOLREP_CALLS_SOURCES
+  calls/call_fields.cpp
+  calls/call_groups.cpp
+  calls/call_rows.cpp
+  calls/call_slice.cpp
+  calls/calls_options.cpp
+  calls/calls_output.cpp
+  calls/list_calls.cpp
+  calls/run_calls.cpp)
 
 set(TOLREP_TEXT_SOURCES
   text/clock_text.cpp
@@ -52,6 +65,8 @@ set(TOLREP_PLATFORM_SOURCES_posix
   platform/posix/file_errors.cpp
   platform/posix/files.cpp
   platform/posix/output_pipe.cpp
+  platform/posix/stack_limit.cpp
+  platform/posix/standard_streams.cpp
   platform/posix/terminal.cpp
   platform/posix/terminal_hold.cpp)
 set(TOLREP_PLATFORM_SOURCES_windows
@@ -62,7 +77,9 @@ set(TOLREP_PLATFORM_SOURCES_windows
   platform/windows/file_errors.cpp
   platform/windows/files.cpp
   platform/windows/output_pipe.cpp
+  platform/windows/stack_limit.cpp
   platform/windows/handles.cpp
+  platform/windows/standard_streams.cpp
   platform/windows/terminal.cpp
   platform/windows/terminal_hold.cpp
   platform/windows/wide_text.cpp)
@@ -75,9 +92,14 @@ if(NOT TOLREP_PLATFORM_SOURCES_${TOLREP_PLATFORM})
   message(FATAL_ERROR "No platform folder src/platform/${TOLREP_PLATFORM}")
 endif()
 
+# The vector scan paths on emulated instructions (SIMDe), which the tests and the fuzz target
+# add to the library so that every path runs on any processor (TOLREP_SCAN_EMULATION).
+set(TOLREP_EMULATION_SOURCES ${CMAKE_CURRENT_LIST_DIR}/analysis/emulated_scans.cpp)
+
 # Everything but main, which stays outside the library.
 set(TOLREP_LIBRARY_SOURCES
-  ${TOLREP_RUN_SOURCES} ${TOLREP_ANALYSIS_SOURCES} ${TOLREP_TEXT_SOURCES}
+  ${TOLREP_RUN_SOURCES} ${TOLREP_ANALYSIS_SOURCES} ${TOLREP_CALLS_SOURCES} ${TOLREP_TEXT_SOURCES}
   ${TOLREP_OUTPUT_SOURCES} ${TOLREP_PLATFORM_SOURCES})
 list(TRANSFORM TOLREP_LIBRARY_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 set(TOLREP_MAIN_SOURCE ${CMAKE_CURRENT_LIST_DIR}/run/main.cpp)
+set(TOLREP_CALLS_MAIN_SOURCE ${CMAKE_CURRENT_LIST_DIR}/calls/main.cpp)

@@ -1,9 +1,11 @@
 #pragma once
 // The byte scans of the log reader, the line pass and the marker search. Each has a plain
-// byte-by-byte path and, on x86 processors, an SSE2, an AVX2 and an AVX-512 path; the widest path
-// the processor has is used unless another one is chosen. Every path gives the same results.
+// byte-by-byte path and, on x86 processors, an SSE2, an AVX2 and an AVX-512 path, all made from
+// one generic scan and a primitive set per instruction set; the widest path the processor has
+// is used unless another one is chosen. Every path gives the same results.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "analysis/line_pass.h"
 
@@ -17,8 +19,17 @@ bool ScanPathAvailable(ScanPath path);
 ScanPath CurrentScanPath();
 // Makes the scans use path from now on; false, and nothing changed, when it is not available.
 bool UseScanPath(ScanPath path);
+// For the tests and the fuzz target: true when this build carries an emulation of path's
+// instructions (TOLREP_SCAN_EMULATION); UseEmulatedScanPath makes the scans use it from now on
+// (false, and nothing changed, without one); CurrentScanPathEmulated tells which is in use.
+bool ScanPathEmulable(ScanPath path);
+bool UseEmulatedScanPath(ScanPath path);
+bool CurrentScanPathEmulated();
 // The path's name for people: "plain", "SSE2", "AVX2" or "AVX-512".
 const char* ScanPathName(ScanPath path);
+// The path a name chosen by hand stands for: "plain", "sse2", "avx2" or "avx512"; false for
+// any other name.
+bool ScanPathNamed(std::string_view name, ScanPath& path);
 
 // The first byte in [p, end) that is CR, LF, NUL or Ctrl-Z, or end.
 const char* FindLineByte(const char* p, const char* end);

@@ -1,5 +1,7 @@
 #include "analysis/find_elapsed.h"
 
+#include "analysis/call_search.h"
+#include "analysis/call_walk.h"
 #include "analysis/markers.h"
 #include "text/text_rules.h"
 
@@ -16,29 +18,54 @@ bool IsZeroLength(std::string_view line) {
   return LineHas(line.substr(18), ZeroLengthMarker);
 }
 
+// A number line that the search reads as an ordinary line.
+void KeepSkippedLine(CallWalk& walk) {
+  // No connection line comes within a search: the name is that of the searching call.
+  SkippedLine& skipped = walk.Skipped.emplace_back();
+  skipped.Text.assign(walk.Line.Text);
+  skipped.System.assign(CurrentName(walk));
+  skipped.LineNumber = LinesReadSoFar(walk.Reader);
+}
+
 // Reads on to the line that ends the search: Found stands for any elapsed line.
-ElapsedEnd ReadToSearchEnd(MarkedLineReader& reader, MarkedLine& line) {
+ElapsedEnd ReadToSearchEnd(CallWalk& walk, std::int64_t& searchEnd) {
+  MarkedLineReader& reader = walk.Reader;
+  MarkedLine& line = walk.Line;
   for (;;) {
-    if (!ReadMarkedLine(reader, line)) return ElapsedEnd::LogEnded;
-    if (line.Markers.Connection) return ElapsedEnd::ConnectionLine;
-    if (line.Markers.Elapsed) return ElapsedEnd::Found;
+    if (!ReadMarkedLine(reader, line)) {
+      if (walk.ListsEveryNumber) {
+        searchEnd = reader.Log.BlockOffset + static_cast<std::int64_t>(reader.Log.Position);
+      }
+      return ElapsedEnd::LogEnded;
+    }
+    if (line.Markers.Connection) {
+      if (walk.ListsEveryNumber) searchEnd = LineBytes(reader, line).End;
+      return ElapsedEnd::ConnectionLine;
+    }
+    if (walk.ListsEveryNumber && (line.Markers.Number || line.Markers.AnyNumber)) {
+      KeepSkippedLine(walk);
+    }
+    if (EndsCallSearch(line.Markers)) {
+      if (walk.ListsEveryNumber) searchEnd = LineBytes(reader, line).End;
+      return ElapsedEnd::Found;
+    }
   }
 }
 
 }  // namespace
 
-ElapsedEnd FindElapsed(MarkedLineReader& reader, MarkedLine& line, std::string& actualText,
-                       CallLength& length) {
+ElapsedEnd FindElapsed(CallWalk& walk, std::int64_t& searchEnd) {
+  MarkedLineReader& reader = walk.Reader;
   // The search counts each line before it reads it.
   reader.CountsBeforeRead = true;
-  ElapsedEnd end = ReadToSearchEnd(reader, line);
+  ElapsedEnd end = ReadToSearchEnd(walk, searchEnd);
   reader.CountsBeforeRead = false;
   if (end != ElapsedEnd::Found) return end;
-  if (IsZeroLength(line.Text)) {
+  if (IsZeroLength(walk.Line.Text)) {
     end = ElapsedEnd::NoLength;
   } else {
-    actualText.assign(RightPart(line.Text, 8));
-    length = ChargedMinutes(actualText);
+    walk.ActualText.assign(RightPart(walk.Line.Text, 8));
+    walk.Length = ChargedMinutes(walk.ActualText);
   }
   // The search asks for the log's end once more before it stops, as its loop does: a block
   // that is used up is read then, before the call's row is written.

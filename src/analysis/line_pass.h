@@ -15,27 +15,24 @@ struct PassMark {
   std::uint32_t Start = 0;  // the line's first byte
   std::uint32_t End = 0;    // its CR (an LF right after it belongs to the line's end)
   std::uint32_t Index = 0;  // lines of the pass before it
-  LineMarkers Markers;      // as FindMarkers gives them for the whole line
+  LineMarkers Markers;      // as FindMarkers gives them for the whole line (see ListsAnyNumber)
 };
 
 inline constexpr std::size_t PassMarkLimit = 256;
 
-// A call search runs from a line with the number marker to the next line with the connection
-// or the elapsed marker; outside one the scan looks at no line for its elapsed marker alone.
-// Whether a search may run after a line with these markers, where one may or may not run
-// before it (before). A line cut to the text limit (cut) may hide markers that end a search.
-inline bool SearchMayRunAfter(const LineMarkers& markers, bool before, bool cut) {
-  return markers.Number || (before && (cut || (!markers.Connection && !markers.Elapsed)));
-}
-
 struct LinePass {
   // Set by the caller: with ElapsedInSearchOnly, the elapsed marker is looked for only where a
-  // call search may run (SearchAtStart: at the pass's first line); elsewhere it is missing
+  // call search (analysis/call_search.h) may run (SearchAtStart: at the pass's first line);
+  // elsewhere it is missing
   // from the markers, and a line whose only marker it is is not listed; there, too, a
   // connection line is not listed when the next listed line, one within the text limit, holds
-  // the connection marker again (the scan keeps only the last one).
+  // the connection marker again (the scan keeps only the last one) and it holds no number
+  // lead-in that is listed.
   bool ElapsedInSearchOnly = false;
   bool SearchAtStart = false;
+  // Set by the caller: the lines with the number lead-in (AnyNumberMarker) are listed too,
+  // with AnyNumber among their markers; otherwise AnyNumber is never set.
+  bool ListsAnyNumber = false;
   bool SearchAtStop = false;  // whether a search may run at the line at Stop
   std::size_t Lines = 0;      // lines taken
   std::size_t Stop = 0;       // offset of the first byte not taken, where a line starts

@@ -1,9 +1,7 @@
 #pragma once
 // How PassLines walks the bits of the chunk masks, written once for every processor path: a
-// path hands in two plain functions as template arguments, FindMasks(p), the ChunkMasks of the
-// 64 bytes from p on (reading up to ChunkReadPast bytes beyond them), and CountBits(bits), the
-// number of bits set. Included only by
-// analysis/byte_scan.cpp, which compiles it once per path.
+// path hands in its primitive set (analysis/scan_set_plain.h), whose masks FindChunkMasks
+// builds (analysis/chunk_masks.h). Included only by the files that compile the paths.
 //
 // A CR ends a line, and takes the LF right after it; any other byte of the line rules (an LF
 // of its own, NUL, Ctrl-Z, or a CR whose next byte lies beyond the range) stops the pass at
@@ -11,9 +9,13 @@
 // near the end of the range are copied into a zeroed buffer first, so nothing outside the range is
 // read.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
+#include <string_view>
 
+#include "analysis/call_search.h"
+#include "analysis/chunk_masks.h"
 #include "analysis/line_pass.h"
 #include "analysis/log_reader.h"
 #include "analysis/markers.h"
@@ -21,18 +23,14 @@
 
 namespace tolrep {
 
-// What 64 bytes of a log hold, bit i standing for byte i.
-struct ChunkMasks {
-  std::uint64_t LineEnds = 0;      // a CR
-  std::uint64_t LineFeedEnds = 0;  // a CR with an LF right after it
-  std::uint64_t LowBytes = 0;      // 1Ah or below: CR, LF, NUL and Ctrl-Z among them
-  // The first byte of a marker, and its last byte in place.
-  std::uint64_t ConnectionEnds = 0, NumberEnds = 0, ElapsedEnds = 0;
-};
-
-inline constexpr std::size_t ChunkBytes = 64;
-inline constexpr std::size_t ChunkReadPast = 16;
-inline constexpr char LowestHighByte = 0x1b;  // the bytes below it are the LowBytes
+// The markers a pass looks for: the usual three, or with ListsAnyNumber the number lead-in in
+// place of the number marker (which is then found where the lead-in is).
+inline constexpr MarkerSet UsualPassMarkers = MarkerBit(MarkerKind::Connection) |
+                                              MarkerBit(MarkerKind::Number) |
+                                              MarkerBit(MarkerKind::Elapsed);
+inline constexpr MarkerSet AnyNumberPassMarkers = MarkerBit(MarkerKind::Connection) |
+                                                  MarkerBit(MarkerKind::Elapsed) |
+                                                  MarkerBit(MarkerKind::AnyNumber);
 
 namespace walk {
 
@@ -58,6 +56,7 @@ struct MarkerWords {
 };
 
 constexpr std::size_t SecondWordAt = 6;
+constexpr std::size_t LongestMarker = SecondWordAt + 8;
 
 struct EightBytes {
   char Bytes[8];
@@ -75,21 +74,101 @@ constexpr MarkerWords WordsOf(std::string_view marker) {
           WordOf(marker, SecondWordAt, true)};
 }
 
-// The three markers, in the order of the kinds below.
-static_assert(ConnectionMarker.size() <= SecondWordAt + 8 && NumberMarker.size() <= 14 &&
-              ElapsedMarker.size() <= 14);
-inline constexpr MarkerWords AllMarkerWords[3] = {WordsOf(ConnectionMarker), WordsOf(NumberMarker),
-                                                  WordsOf(ElapsedMarker)};
+template <std::size_t... Kind>
+constexpr bool AllFitTwoWords(std::index_sequence<Kind...>) {
+  return ((LineMarkerTexts[Kind].size() <= LongestMarker) && ...);
+}
+static_assert(AllFitTwoWords(std::make_index_sequence<MarkerKinds>{}));
+static_assert(LongestMarker <= ChunkReadPast);
 
-// True when the marker of the kind (0 connection, 1 number, 2 elapsed) starts at p; reads
-// p[0, 14).
-inline bool MarkerStartsAt(const char* p, unsigned kind) {
+template <std::size_t... Kind>
+constexpr auto WordsOfAll(std::index_sequence<Kind...>) {
+  return std::array<MarkerWords, MarkerKinds>{WordsOf(LineMarkerTexts[Kind])...};
+}
+inline constexpr std::array<MarkerWords, MarkerKinds> AllMarkerWords =
+    WordsOfAll(std::make_index_sequence<MarkerKinds>{});
+
+// True when the marker of kind starts at p; reads p[0, LongestMarker).
+inline bool MarkerStartsAt(const char* p, std::size_t kind) {
   std::uint64_t first = 0, second = 0;
   std::memcpy(&first, p, 8);
   std::memcpy(&second, p + SecondWordAt, 8);
   const MarkerWords& marker = AllMarkerWords[kind];
   return (((first & marker.FirstMask) ^ marker.First) |
           ((second & marker.SecondMask) ^ marker.Second)) == 0;
+}
+
+// The kinds a pass looking for Looked finds: those looked for, and those that extend one of
+// them (found where it is).
+template <MarkerSet Looked>
+constexpr bool ExtendsLooked(std::size_t kind) {
+  if ((Looked >> kind & 1) != 0) return false;
+  for (std::size_t other = 0; other < MarkerKinds; ++other)
+    if ((Looked >> other & 1) != 0 && LineMarkerTexts[kind].starts_with(LineMarkerTexts[other]))
+      return true;
+  return false;
+}
+
+template <MarkerSet Looked>
+constexpr bool FirstBytesDiffer() {
+  for (std::size_t a = 0; a < MarkerKinds; ++a)
+    for (std::size_t b = a + 1; b < MarkerKinds; ++b)
+      if ((Looked >> a & 1) != 0 && (Looked >> b & 1) != 0 &&
+          LineMarkerTexts[a][0] == LineMarkerTexts[b][0])
+        return false;
+  return true;
+}
+
+// The kind looked for whose marker starts with the byte c (the first bytes of the kinds looked
+// for differ), where c is one of them.
+template <MarkerSet Looked>
+inline std::size_t KindStartingWith(char c) {
+  std::size_t kind = 0;
+  for (std::size_t k = 0; k < MarkerKinds; ++k)
+    if ((Looked >> k & 1) != 0 && c == LineMarkerTexts[k][0]) kind = k;
+  return kind;
+}
+
+// For each kind looked for, the kinds found where it is (bit k for kind k).
+template <MarkerSet Looked>
+inline constexpr std::array<MarkerSet, MarkerKinds> ExtensionsOf = [] {
+  std::array<MarkerSet, MarkerKinds> extensions{};
+  for (std::size_t kind = 0; kind < MarkerKinds; ++kind)
+    for (std::size_t other = 0; other < MarkerKinds; ++other)
+      if (ExtendsLooked<Looked>(other) && LineMarkerTexts[other].starts_with(LineMarkerTexts[kind]))
+        extensions[kind] |= MarkerSet{1} << other;
+  return extensions;
+}();
+
+// The markers of a line holding only the marker of kind, by kind.
+inline constexpr std::array<LineMarkers, MarkerKinds> OnlyMarkerOf = [] {
+  std::array<LineMarkers, MarkerKinds> only{};
+  for (std::size_t kind = 0; kind < MarkerKinds; ++kind)
+    MarkerOf(only[kind], MarkerKind{static_cast<unsigned>(kind)}) = true;
+  return only;
+}();
+
+// The markers of the candidate of kind at p, found in full; none when it is not one.
+template <MarkerSet Looked>
+inline LineMarkers MarkersAt(const char* p, std::size_t kind) {
+  if (!MarkerStartsAt(p, kind)) return {};
+  LineMarkers found = OnlyMarkerOf[kind];
+  for (MarkerSet more = ExtensionsOf<Looked>[kind]; more != 0; more &= more - 1) {
+    const auto other = static_cast<unsigned>(__builtin_ctz(more));
+    MarkerOf(found, MarkerKind{other}) = MarkerStartsAt(p, other);
+  }
+  return found;
+}
+
+inline bool AnyOf(const LineMarkers& markers) {
+  return markers.Connection || markers.Number || markers.Elapsed || markers.AnyNumber;
+}
+
+inline void AddMarkers(LineMarkers& to, const LineMarkers& from) {
+  to.Connection = to.Connection || from.Connection;
+  to.Number = to.Number || from.Number;
+  to.Elapsed = to.Elapsed || from.Elapsed;
+  to.AnyNumber = to.AnyNumber || from.AnyNumber;
 }
 
 struct WalkState {
@@ -118,8 +197,8 @@ inline void DropOverwrittenConnection(LinePass& pass, WalkState& state) {
   if (pass.MarkCount < 2 || state.SearchBeforeFormer) return;
   PassMark& former = pass.Marks[pass.MarkCount - 2];
   const PassMark& last = pass.Marks[pass.MarkCount - 1];
-  if (!former.Markers.Connection || former.Markers.Number || !last.Markers.Connection ||
-      last.End - last.Start > MaxTextLength)
+  if (!former.Markers.Connection || former.Markers.Number || former.Markers.AnyNumber ||
+      !last.Markers.Connection || last.End - last.Start > MaxTextLength)
     return;
   former = last;
   --pass.MarkCount;
@@ -132,23 +211,23 @@ inline std::size_t NextLineAt(std::size_t offset, unsigned bit, std::uint64_t fe
 }
 
 // The marks of one chunk's marker bytes (the slower part of a chunk).
-template <std::size_t (*CountBits)(std::uint64_t)>
-void TakeMarkers(LinePass& pass, WalkState& state, const char* data, std::size_t offset,
-                 std::uint64_t ends, std::uint64_t feeds, const ChunkMasks& masks,
-                 std::uint64_t markers) {
+template <MarkerSet Looked, class Set>
+[[gnu::always_inline]] inline void TakeMarkers(Set set, LinePass& pass, WalkState& state,
+                                               const char* data, std::size_t offset,
+                                               std::uint64_t ends, std::uint64_t feeds,
+                                               std::uint64_t markers) {
+  constexpr auto elapsed = static_cast<std::size_t>(MarkerKind::Elapsed);
   for (; markers != 0; markers &= markers - 1) {
     const unsigned bit = LowestBit(markers);
-    const auto kind =
-        static_cast<unsigned>((masks.NumberEnds >> bit & 1) | (masks.ElapsedEnds >> bit & 1) << 1);
+    const std::size_t kind = KindStartingWith<Looked>(data[bit]);
     const std::uint64_t before = ends & Below(bit);
-    const std::size_t index = pass.Lines + CountBits(before);
-    if (kind == 2 && pass.ElapsedInSearchOnly && !SearchMayRunAt(pass, state, index)) continue;
-    if (!MarkerStartsAt(data + bit, kind)) continue;
+    const std::size_t index = pass.Lines + CountBits(set, before);
+    if (kind == elapsed && pass.ElapsedInSearchOnly && !SearchMayRunAt(pass, state, index))
+      continue;
+    const LineMarkers found = MarkersAt<Looked>(data + bit, kind);
+    if (!AnyOf(found)) continue;
     if (index == state.LastMarkIndex) {
-      LineMarkers& markersOfLine = pass.Marks[pass.MarkCount - 1].Markers;
-      markersOfLine.Connection = markersOfLine.Connection || kind == 0;
-      markersOfLine.Number = markersOfLine.Number || kind == 1;
-      markersOfLine.Elapsed = markersOfLine.Elapsed || kind == 2;
+      AddMarkers(pass.Marks[pass.MarkCount - 1].Markers, found);
       continue;
     }
     const std::size_t start =
@@ -169,7 +248,7 @@ void TakeMarkers(LinePass& pass, WalkState& state, const char* data, std::size_t
     mark.Start = static_cast<std::uint32_t>(start);
     mark.End = after != 0 ? static_cast<std::uint32_t>(offset + bit + 1 + LowestBit(after)) : 0;
     mark.Index = static_cast<std::uint32_t>(index);
-    mark.Markers = LineMarkers{kind == 0, kind == 1, kind == 2};
+    mark.Markers = found;
     state.LastEndPending = after == 0;
     state.LastMarkIndex = index;
   }
@@ -177,15 +256,15 @@ void TakeMarkers(LinePass& pass, WalkState& state, const char* data, std::size_t
 
 // Takes the lines of one chunk. data holds its bytes and those after it; offset is where it
 // stands in the pass; left is the bytes of the pass from it on.
-template <std::size_t (*CountBits)(std::uint64_t)>
-[[gnu::always_inline]] inline void TakeChunk(LinePass& pass, WalkState& state, const char* data,
-                                             std::size_t offset, std::size_t left,
+template <MarkerSet Looked, class Set>
+[[gnu::always_inline]] inline void TakeChunk(Set set, LinePass& pass, WalkState& state,
+                                             const char* data, std::size_t offset, std::size_t left,
                                              const ChunkMasks& masks) {
   std::uint64_t ends = masks.LineEnds;
   std::uint64_t feeds = masks.LineFeedEnds;
   // A CR in the range's last byte may have its LF beyond: no line end that the pass can take.
   if (left <= ChunkBytes) ends &= Below(static_cast<unsigned>(left - 1));
-  std::uint64_t markers = masks.ConnectionEnds | masks.NumberEnds | masks.ElapsedEnds;
+  std::uint64_t markers = masks.MarkerStarts;
   const std::uint64_t pairs = ends | feeds << 1 | state.PairCarry;
   state.PairCarry = feeds >> 63;
   // Past the range stand zeros: no LF and no marker byte, but low bytes.
@@ -210,24 +289,28 @@ template <std::size_t (*CountBits)(std::uint64_t)>
     state.LastEndPending = state.LastEndPending && !endsHere;
   }
   if (markers != 0) {
-    TakeMarkers<CountBits>(pass, state, data, offset, ends, feeds, masks, markers);
+    TakeMarkers<Looked>(set, pass, state, data, offset, ends, feeds, markers);
     if (state.Full) return;
   }
   // Without a branch: chunks with and without a line end come in no order.
-  pass.Lines += CountBits(ends);
+  pass.Lines += CountBits(set, ends);
   const auto width = static_cast<unsigned>(std::bit_width(ends));
   state.LineStart = width != 0 ? NextLineAt(offset, width - 1, feeds) : state.LineStart;
 }
 
 }  // namespace walk
 
-// PassLines with the masks of one processor path, found Ahead chunks (1 or 2) before the
-// chunk's lines are taken.
-template <ChunkMasks (*FindMasks)(const char*), std::size_t (*CountBits)(std::uint64_t),
-          std::size_t Ahead = 1>
-[[gnu::always_inline]] inline void WalkLines(const char* begin, const char* end, LinePass& pass) {
+// PassLines on one processor path: its primitive set, the markers looked for (their first
+// bytes differ), the masks found Set::MasksAhead chunks (1 or 2) before the chunk's lines are
+// taken.
+template <MarkerSet Looked, class Set>
+[[gnu::always_inline]] inline void WalkLines(Set set, const char* begin, const char* end,
+                                             LinePass& pass) {
+  constexpr std::size_t Ahead = Set::MasksAhead;
   static_assert(Ahead == 1 || Ahead == 2);
+  static_assert(walk::FirstBytesDiffer<Looked>());
   using namespace walk;
+  const auto findMasks = [set](const char* p) { return FindChunkMasks<Looked>(set, p); };
   pass.Lines = 0;
   pass.Stop = 0;
   pass.MarkCount = 0;
@@ -239,16 +322,16 @@ template <ChunkMasks (*FindMasks)(const char*), std::size_t (*CountBits)(std::ui
   // branch on this chunk's marker bytes that goes the wrong way does not throw that work away.
   // Those of a chunk past the last one the loop takes are never used.
   if (size >= ChunkBytes + ChunkReadPast) {
-    ChunkMasks masks = FindMasks(begin);
+    ChunkMasks masks = findMasks(begin);
     ChunkMasks next = Ahead == 2 && size >= 2 * ChunkBytes + ChunkReadPast
-                          ? FindMasks(begin + ChunkBytes)
+                          ? findMasks(begin + ChunkBytes)
                           : ChunkMasks{};
     for (;;) {
       const bool more = size - offset >= 2 * ChunkBytes + ChunkReadPast;
       const bool moreAhead = size - offset >= (Ahead + 1) * ChunkBytes + ChunkReadPast;
       const ChunkMasks after =
-          moreAhead ? FindMasks(begin + offset + Ahead * ChunkBytes) : ChunkMasks{};
-      TakeChunk<CountBits>(pass, state, begin + offset, offset, size - offset, masks);
+          moreAhead ? findMasks(begin + offset + Ahead * ChunkBytes) : ChunkMasks{};
+      TakeChunk<Looked>(set, pass, state, begin + offset, offset, size - offset, masks);
       if (state.Full) return;
       if (state.Stopped) break;
       offset += ChunkBytes;
@@ -266,7 +349,7 @@ template <ChunkMasks (*FindMasks)(const char*), std::size_t (*CountBits)(std::ui
     const std::size_t left = size - offset;  // less than ChunkBytes + ChunkReadPast
     std::memcpy(tail, begin + offset, left);
     for (std::size_t at = 0; at < left && !state.Stopped; at += ChunkBytes) {
-      TakeChunk<CountBits>(pass, state, tail + at, offset + at, left - at, FindMasks(tail + at));
+      TakeChunk<Looked>(set, pass, state, tail + at, offset + at, left - at, findMasks(tail + at));
       if (state.Full) return;
     }
   }

@@ -35,6 +35,29 @@ void AppendCapped(std::string& line, char c) {
   if (line.size() < MaxTextLength) line.push_back(c);
 }
 
+// Keeps what is still needed of the block, which is about to be read anew: from KeepFrom or
+// the start of the line being read, whichever comes first.
+void KeepBlockBytes(LogChannel& log) {
+  const std::int64_t blockEnd = log.BlockOffset + static_cast<std::int64_t>(log.Filled);
+  const std::int64_t need = log.KeepFrom < log.LineStart ? log.KeepFrom : log.LineStart;
+  if (need >= blockEnd) {
+    log.Kept.clear();
+    return;
+  }
+  if (need >= log.BlockOffset || log.Kept.empty()) {
+    const std::int64_t from = need > log.BlockOffset ? need : log.BlockOffset;
+    log.Kept.assign(log.Block.get() + (from - log.BlockOffset),
+                    static_cast<std::size_t>(blockEnd - from));
+    log.KeptFrom = from;
+    return;
+  }
+  if (need > log.KeptFrom) {
+    log.Kept.erase(0, static_cast<std::size_t>(need - log.KeptFrom));
+    log.KeptFrom = need;
+  }
+  log.Kept.append(log.Block.get(), log.Filled);
+}
+
 }  // namespace
 
 bool LogExists(std::string_view name, std::filesystem::path& foundPath) {
@@ -70,23 +93,30 @@ bool FillLogBlock(LogChannel& log) {
   if (log.PhysicalEnd || !log.Block || log.Fd < 0) return false;
   // Once per block: a line or run of NUL bytes may span many blocks.
   StopOnEndSignal();
+  if (log.KeepsBytes) KeepBlockBytes(log);
+  log.BlockOffset += static_cast<std::int64_t>(log.Filled);
   log.Position = 0;
   log.Filled = ReadFileBytes(log.Fd, log.Block.get(), log.BlockSize);
   if (log.Filled == 0) log.PhysicalEnd = true;
   return log.Filled != 0;
 }
 
-void ReadLogLine(LogChannel& log, std::string& line) {
+namespace {
+
+// ReadLogLine's rules. With inBlockOnly the next block is never read: a line that would need
+// it leaves the position where it was, and the answer is false.
+bool ReadLine(LogChannel& log, std::string& line, bool inBlockOnly) {
   line.clear();
-  if (log.CtrlZSeen) return;
+  if (log.CtrlZSeen) return true;
+  const std::size_t start = log.Position;
   bool afterStoredLineFeed = false;  // the byte just before is an LF stored in the line
-  while (FillLogBlock(log)) {
+  while (inBlockOnly ? log.Position < log.Filled : FillLogBlock(log)) {
     const char* const block = log.Block.get();
-    const char* const start = block + log.Position;
+    const char* const from = block + log.Position;
     const char* const end = block + log.Filled;
-    const char* const special = FindLineByte(start, end);
-    if (special != start) {
-      AppendCapped(line, start, special);
+    const char* const special = FindLineByte(from, end);
+    if (special != from) {
+      AppendCapped(line, from, special);
       afterStoredLineFeed = false;
     }
     log.Position = static_cast<std::size_t>(special - block);
@@ -99,8 +129,12 @@ void ReadLogLine(LogChannel& log, std::string& line) {
           afterStoredLineFeed = false;
           break;
         }
+        if (inBlockOnly && log.Position == log.Filled) {
+          log.Position = start;  // whether an LF follows is in the next block
+          return false;
+        }
         if (FillLogBlock(log) && log.Block[log.Position] == LineFeed) ++log.Position;
-        return;
+        return true;
       case LineFeed:
         ++log.Position;
         AppendCapped(line, LineFeed);
@@ -112,8 +146,51 @@ void ReadLogLine(LogChannel& log, std::string& line) {
         break;
       default:  // Ctrl-Z: the line ends here and nothing behind it is ever read
         log.CtrlZSeen = true;
-        return;
+        return true;
     }
+  }
+  if (!inBlockOnly) return true;
+  log.Position = start;
+  return false;
+}
+
+}  // namespace
+
+void ReadLogLine(LogChannel& log, std::string& line) {
+  // A line that goes on in the next block is kept whole for a reader that keeps bytes.
+  log.LineStart = log.BlockOffset + static_cast<std::int64_t>(log.Position);
+  ReadLine(log, line, false);
+  log.LineStart = NothingToKeep;
+}
+
+bool ReadLogLineInBlock(LogChannel& log, std::string& line) {
+  return ReadLine(log, line, true);
+}
+
+void KeepLogBytesFrom(LogChannel& log, std::int64_t from) {
+  log.KeepFrom = from;
+  if (log.Kept.empty()) return;
+  if (from >= log.BlockOffset) {
+    log.Kept.clear();
+  } else if (from > log.KeptFrom) {
+    log.Kept.erase(0, static_cast<std::size_t>(from - log.KeptFrom));
+    log.KeptFrom = from;
+  }
+}
+
+void AppendLogBytes(const LogChannel& log, std::int64_t from, std::int64_t to,
+                    std::string& bytes) {
+  if (from >= to) return;
+  if (from < log.BlockOffset) {
+    const std::int64_t keptEnd = to < log.BlockOffset ? to : log.BlockOffset;
+    if (from >= log.KeptFrom && !log.Kept.empty()) {
+      bytes.append(log.Kept, static_cast<std::size_t>(from - log.KeptFrom),
+                   static_cast<std::size_t>(keptEnd - from));
+    }
+    from = keptEnd;
+  }
+  if (from < to) {
+    bytes.append(log.Block.get() + (from - log.BlockOffset), static_cast<std::size_t>(to - from));
   }
 }
 
@@ -124,6 +201,10 @@ void CloseLog(LogChannel& log) {
   log.Filled = 0;
   log.PhysicalEnd = false;
   log.CtrlZSeen = false;
+  log.BlockOffset = 0;
+  log.KeepFrom = NothingToKeep;
+  log.LineStart = NothingToKeep;
+  log.Kept.clear();
 }
 
 }  // namespace tolrep

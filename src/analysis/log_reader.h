@@ -1,6 +1,7 @@
 #pragma once
 // The log line reader: CR, CR LF and the LF rules, NUL dropped, Ctrl-Z ends everything.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -8,7 +9,7 @@
 
 namespace tolrep {
 
-// Bytes per read (the choice is explained in bench/NOTES.md).
+// Bytes per read of the file, unless a channel asks for others (BlockSize).
 inline constexpr std::size_t LogBlockSize = 64 * 1024;
 
 // Ctrl-Z, the DOS end-of-file mark: nothing behind the first one is read.
@@ -19,6 +20,9 @@ inline constexpr bool IsLineByte(char c) {
   return c == '\r' || c == '\n' || c == '\0' || c == EndOfFileMark;
 }
 
+// A file offset beyond every file: no byte is to be kept.
+inline constexpr std::int64_t NothingToKeep = INT64_MAX;
+
 struct LogChannel {
   int Fd = -1;
   std::size_t BlockSize = LogBlockSize;  // bytes per read; tests make it small
@@ -27,6 +31,16 @@ struct LogChannel {
   std::size_t Filled = 0;                // bytes of Block holding file data
   bool PhysicalEnd = false;              // the file has no more bytes beyond Block
   bool CtrlZSeen = false;
+  std::int64_t BlockOffset = 0;          // the file offset of Block[0]
+  // For a reader that needs lines as they stand in the file (AppendLogBytes): with KeepsBytes,
+  // before a block is read anew, its bytes from the file offset KeepFrom on are kept, and so are
+  // those of a line that ReadLogLine is reading across the block's end (from LineStart on):
+  // Kept holds the file's bytes from KeptFrom up to BlockOffset.
+  bool KeepsBytes = false;
+  std::int64_t KeepFrom = NothingToKeep;
+  std::int64_t LineStart = NothingToKeep;
+  std::int64_t KeptFrom = 0;
+  std::string Kept;
 };
 
 // True when the typed name denotes at least one ordinary visible file, found in any letter case
@@ -51,6 +65,15 @@ inline bool LogAtEnd(LogChannel& log) {
 // The next line into line (its buffer reused). Call only when LogAtEnd is false. Lines longer
 // than MaxTextLength are cut to it; the rest of such a line is skipped.
 void ReadLogLine(LogChannel& log, std::string& line);
+// Keeps the bytes from the file offset from on (see KeepsBytes), forgetting those before it.
+void KeepLogBytesFrom(LogChannel& log, std::int64_t from);
+// Appends the file's bytes [from, to) to bytes: they must be kept or in the block.
+void AppendLogBytes(const LogChannel& log, std::int64_t from, std::int64_t to, std::string& bytes);
+// ReadLogLine where the line ends inside the block at hand (at a line end whose next byte is
+// in the block too, or at a Ctrl-Z), so that the file is not read and no end signal looked
+// at: true, with the line read. False where the line needs the next block; the position is
+// then as it was, and line holds nothing of use.
+bool ReadLogLineInBlock(LogChannel& log, std::string& line);
 // Closes the log; does nothing when it is not open.
 void CloseLog(LogChannel& log);
 

@@ -1,12 +1,18 @@
 #include "analysis/marked_lines.h"
 
 #include "analysis/byte_scan.h"
+#include "analysis/call_search.h"
 #include "output/progress_display.h"
 #include "text/text_rules.h"
 
 namespace tolrep {
 
 namespace {
+
+bool& Pruning() {
+  static bool on = true;
+  return on;
+}
 
 // Copies the held lines that stand in the block or the rule line: both are about to change.
 void KeepHeldLines(MarkedLineReader& reader) {
@@ -17,13 +23,31 @@ void KeepHeldLines(MarkedLineReader& reader) {
   }
 }
 
-bool AnyMarker(const LineMarkers& markers) {
-  return markers.Connection || markers.Number || markers.Elapsed;
+// Room for the longest line in the rule line and the held lines' copies, taken once with the
+// count caught up first, as before anything that can fail: from then on neither keeping the
+// held lines nor a rule read inside the block takes memory, and neither can fail.
+void ReserveRuleLines(MarkedLineReader& reader) {
+  if (reader.RuleLine.capacity() >= MaxTextLength) return;
+  ShowLinesRead(reader);
+  reader.RuleLine.reserve(MaxTextLength);
+  for (HeldLine& held : reader.Held) {
+    const bool copied = held.Text.data() == held.Copy.data();
+    held.Copy.reserve(MaxTextLength);
+    if (copied) held.Text = held.Copy;
+  }
+}
+
+// The markers of a line the line rules read or cut, as the pass gives them: FindMarkers, with
+// the number lead-in only where it is listed. True when the line is handed out.
+bool TakeMarkersOf(const MarkedLineReader& reader, std::string_view text, LineMarkers& markers) {
+  FindMarkers(text, markers);
+  markers.AnyNumber = markers.AnyNumber && reader.ListsAnyNumber;
+  return markers.Connection || markers.Number || markers.Elapsed || markers.AnyNumber;
 }
 
 // Counts the rest of the open pass's lines and moves the log to where the pass stopped.
 void ClosePass(MarkedLineReader& reader) {
-  reader.Uncounted += reader.Pass.Lines - reader.PassLinesRead;
+  reader.LinesRead += static_cast<std::int64_t>(reader.Pass.Lines - reader.PassLinesRead);
   reader.Log.Position = reader.PassStart + reader.Pass.Stop;
   reader.SearchMayRun = reader.Pass.SearchAtStop;
   reader.PassOpen = false;
@@ -36,14 +60,21 @@ bool TakePassMark(MarkedLineReader& reader, MarkedLine& line) {
     if (line.Text.size() <= MaxTextLength) return true;
     // The line rules keep only the first MaxTextLength characters of a line.
     line.Text = line.Text.substr(0, MaxTextLength);
-    FindMarkers(line.Text, line.Markers);
-    if (AnyMarker(line.Markers)) return true;
+    if (TakeMarkersOf(reader, line.Text, line.Markers)) return true;
   }
   ClosePass(reader);
   return false;
 }
 
 }  // namespace
+
+void PruneCallSearches(bool on) {
+  Pruning() = on;
+}
+
+bool CallSearchesPruned() {
+  return Pruning();
+}
 
 bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line) {
   LogChannel& log = reader.Log;
@@ -58,21 +89,28 @@ bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line) {
       return false;
     }
     if (tookNothing) {
-      // The line the pass stopped at, read by the rules (which may read the next block).
-      if (reader.CountsBeforeRead) ++reader.Uncounted;
-      ShowLinesRead(reader);
+      // The line the pass stopped at, read by the rules. The count catches up first only
+      // where the read needs the next block, which may fail: the lines of a run of such lines
+      // inside one block are counted in one step.
+      if (reader.CountsBeforeRead) ++reader.LinesRead;
+      ReserveRuleLines(reader);
       KeepHeldLines(reader);
-      ReadLogLine(log, reader.RuleLine);
-      if (!reader.CountsBeforeRead) ++reader.Uncounted;
-      FindMarkers(reader.RuleLine, line.Markers);
+      reader.RuleLineStart = log.BlockOffset + static_cast<std::int64_t>(log.Position);
+      if (!ReadLogLineInBlock(log, reader.RuleLine)) {
+        ShowLinesRead(reader);
+        ReadLogLine(log, reader.RuleLine);
+      }
+      if (!reader.CountsBeforeRead) ++reader.LinesRead;
+      const bool marked = TakeMarkersOf(reader, reader.RuleLine, line.Markers);
       reader.SearchMayRun = SearchMayRunAfter(line.Markers, reader.SearchMayRun, false);
-      if (!AnyMarker(line.Markers)) continue;
+      if (!marked) continue;
       line.Text = reader.RuleLine;
       return true;
     }
     const char* const block = log.Block.get();
-    reader.Pass.ElapsedInSearchOnly = reader.ElapsedInSearchOnly;
+    reader.Pass.ElapsedInSearchOnly = reader.ElapsedInSearchOnly && Pruning();
     reader.Pass.SearchAtStart = reader.SearchMayRun;
+    reader.Pass.ListsAnyNumber = reader.ListsAnyNumber;
     PassLines(block + log.Position, block + log.Filled, reader.Pass);
     reader.PassStart = log.Position;
     reader.NextMark = 0;
@@ -82,10 +120,8 @@ bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line) {
 }
 
 void ShowLinesRead(MarkedLineReader& reader) {
-  if (reader.Uncounted == 0) return;
-  CountLines(reader.Progress, reader.Display, reader.LineCount,
-             static_cast<std::int64_t>(reader.Uncounted));
-  reader.Uncounted = 0;
+  if (reader.Counter == nullptr) return;
+  CountLines(*reader.Progress, *reader.Counter, reader.LinesRead - reader.Counter->LineCount);
 }
 
 bool MarkedLogAtBlockEnd(MarkedLineReader& reader) {

@@ -1,5 +1,5 @@
-// The markers of a line in one sweep: the first bytes of the markers looked for differ, so the
-// sweep stops only at those bytes and compares the one marker that can start there.
+// The markers of a line in one sweep: it stops only at the markers' first bytes and compares
+// the markers that can start there.
 #include "analysis/markers.h"
 
 #include <cstring>
@@ -17,28 +17,40 @@ bool MarkerAt(std::string_view line, std::size_t at, std::string_view marker) {
          std::memcmp(line.data() + at, marker.data(), marker.size()) == 0;
 }
 
+// The markers' distinct first bytes; the sweep stops only at those.
+struct FirstBytes {
+  char Bytes[3] = {};
+  std::size_t Count = 0;
+};
+
+constexpr FirstBytes FirstBytesOfMarkers() {
+  FirstBytes first;
+  for (const std::string_view marker : LineMarkerTexts) {
+    bool known = false;
+    for (std::size_t i = 0; i < first.Count; ++i) known = known || first.Bytes[i] == marker[0];
+    if (!known) first.Bytes[first.Count++] = marker[0];  // more than three do not compile
+  }
+  for (std::size_t i = first.Count; i < 3; ++i) first.Bytes[i] = first.Bytes[0];
+  return first;
+}
+
+constexpr FirstBytes MarkerFirstBytes = FirstBytesOfMarkers();
+
 }  // namespace
 
 void FindMarkers(std::string_view line, LineMarkers& markers) {
-  static_assert(ConnectionMarker[0] != NumberMarker[0] && NumberMarker[0] != ElapsedMarker[0] &&
-                ConnectionMarker[0] != ElapsedMarker[0]);
   markers = LineMarkers{};
   const char* const begin = line.data();
   const char* const end = begin + line.size();
   for (const char* p = begin;; ++p) {
-    p = FindAnyOf(p, end, ConnectionMarker[0], NumberMarker[0], ElapsedMarker[0]);
+    p = FindAnyOf(p, end, MarkerFirstBytes.Bytes[0], MarkerFirstBytes.Bytes[1],
+                  MarkerFirstBytes.Bytes[2]);
     if (p == end) return;
     const auto at = static_cast<std::size_t>(p - begin);
-    switch (*p) {
-      case ConnectionMarker[0]:
-        markers.Connection = markers.Connection || MarkerAt(line, at, ConnectionMarker);
-        break;
-      case NumberMarker[0]:
-        markers.Number = markers.Number || MarkerAt(line, at, NumberMarker);
-        break;
-      default:
-        markers.Elapsed = markers.Elapsed || MarkerAt(line, at, ElapsedMarker);
-        break;
+    for (std::size_t kind = 0; kind < MarkerKinds; ++kind) {
+      const std::string_view marker = LineMarkerTexts[kind];
+      bool& found = MarkerOf(markers, static_cast<MarkerKind>(kind));
+      if (*p == marker[0] && !found) found = MarkerAt(line, at, marker);
     }
   }
 }

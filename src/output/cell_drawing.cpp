@@ -7,44 +7,41 @@
 
 namespace tolrep {
 
-void DrawModelCells(Console& console) {
-  const Screen& model = console.Model;
-  VtPicture& picture = console.Picture;
+bool DrawModelCells(int fd, Screen& model, VtPicture& picture, bool colour) {
   Screen& shown = picture.Shown;
-  console.Model.Bells = 0;  // a console drawn by cells has no bell to pass them to
+  model.Bells = 0;
   if (picture.Known && shown.Characters == model.Characters &&
-      (!console.Mode.Colour || shown.Attributes == model.Attributes))
-    return;
+      (!colour || shown.Attributes == model.Attributes))
+    return true;
   std::array<ConsoleCell, ScreenRows * ScreenColumns> cells;
   for (std::size_t cell = 0; cell < cells.size(); ++cell) {
     cells[cell].Character = model.Characters[cell];
-    cells[cell].Attribute = console.Mode.Colour ? model.Attributes[cell] : StartAttribute;
+    cells[cell].Attribute = colour ? model.Attributes[cell] : StartAttribute;
   }
-  if (!WriteConsoleCells(console.Fd, cells.data(), ScreenRows, ScreenColumns)) {
-    console.Broken = true;
-    return;
-  }
+  if (!WriteConsoleCells(fd, cells.data(), ScreenRows, ScreenColumns)) return false;
   shown.Characters = model.Characters;
   shown.Attributes = model.Attributes;
   picture.Known = true;
+  return true;
 }
 
-void PlaceCellCursor(Console& console, bool shown) {
-  int row = console.Model.Row;
-  int column = console.Model.Column;
+void PlaceCellCursor(int fd, const Screen& model, VtPicture& picture, std::string& pending,
+                     bool shown) {
+  int row = model.Row;
+  int column = model.Column;
   if (column > ScreenColumns) {
     ++row;
     column = 1;
   }
-  const int rows = QueryTerminalSize(console.Fd).Rows;
+  const int rows = QueryTerminalSize(fd).Rows;
   if (row > rows) {
     // Below the window's last row: a line end there scrolls the console up one.
-    PlaceConsoleCursor(console.Fd, rows, 1, shown);
-    console.Pending += "\r\n";
-    console.Picture.Known = false;
+    PlaceConsoleCursor(fd, rows, 1, shown);
+    pending += "\r\n";
+    picture.Known = false;
     return;
   }
-  PlaceConsoleCursor(console.Fd, row, column, shown);
+  PlaceConsoleCursor(fd, row, column, shown);
 }
 
 }  // namespace tolrep

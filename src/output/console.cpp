@@ -27,7 +27,8 @@ void DrawModel(Console& console) {
     console.Picture.Known = false;
   }
   if (console.DrawsCells) {
-    DrawModelCells(console);
+    if (!DrawModelCells(console.Fd, console.Model, console.Picture, console.Mode.Colour))
+      console.Broken = true;
     return;
   }
   const TerminalSize size = QueryTerminalSize(console.Fd);
@@ -106,7 +107,7 @@ void StartConsole(Console& console, ConsoleMode mode) {
     HoldTerminal(console.Fd);
     console.DrawsCells = !PrepareVtConsole(console.Fd);
     if (console.DrawsCells) {
-      PlaceCellCursor(console, false);
+      PlaceCellCursor(console.Fd, console.Model, console.Picture, console.Pending, false);
     } else {
       console.Pending += HideCursor;
       FlushConsole(console);
@@ -151,6 +152,13 @@ void PrintLineEnd(Console& console) {
   if (console.Pending.size() > ConsolePendingLimit) FlushConsole(console);
 }
 
+void PrintOverwrittenLines(Console& console, std::string_view plainBytes, unsigned lines) {
+  console.RefreshCalls += lines;
+  if (console.Mode.Smart) return;
+  console.Pending.append(plainBytes);
+  if (console.Pending.size() > ConsolePendingLimit) FlushConsole(console);
+}
+
 void ClearConsole(Console& console) {
   ClearScreen(console.Model);
   if (!console.Mode.Smart) return;
@@ -176,7 +184,7 @@ void DrawConsole(Console& console) {
 void RestoreConsole(Console& console) {
   if (console.Mode.Smart && !console.Broken && console.DrawsCells) {
     DrawModel(console);
-    PlaceCellCursor(console, true);
+    PlaceCellCursor(console.Fd, console.Model, console.Picture, console.Pending, true);
   } else if (console.Mode.Smart && !console.Broken) {
     DrawModel(console);
     console.Pending += "\x1b[0m";

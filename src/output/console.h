@@ -13,11 +13,11 @@
 
 namespace tolrep {
 
-// Plain output is written in pieces of about this size. A reader at the other end of a pipe
-// usually takes each piece at once and sleeps again, so every write has the system wake it;
-// pieces of a quarter megabyte (a quarter of the pipe asked for) make that four times rarer
-// than 64 KiB did.
+// Plain output is written out as soon as more than this many bytes are pending, and whenever
+// the console is drawn; a print never leaves more pending than this plus its own bytes.
 inline constexpr std::size_t ConsolePendingLimit = 256 * 1024;
+// RefreshConsole reads the clock on every RefreshCadence-th call only.
+inline constexpr unsigned RefreshCadence = 256;
 
 struct Console {
   ConsoleMode Mode;
@@ -86,10 +86,20 @@ inline void SetColours(Console& console, int foreground, int background) {
 
 // Draws the model if the last drawing is older than a frame (a few dozen a second at most).
 void DrawConsoleIfDue(Console& console);
-// DrawConsoleIfDue on every 256th call only; the calls between do nothing.
+// DrawConsoleIfDue on every RefreshCadence-th call only; the calls between do nothing.
 inline void RefreshConsole(Console& console) {
-  if (++console.RefreshCalls % 256 == 0) DrawConsoleIfDue(console);
+  if (++console.RefreshCalls % RefreshCadence == 0) DrawConsoleIfDue(console);
 }
+// How many RefreshConsole calls from now on do nothing: the one after them may draw.
+inline unsigned RefreshesBeforeDraw(const Console& console) {
+  return RefreshCadence - 1 - console.RefreshCalls % RefreshCadence;
+}
+// Lines that the screen model need not hold, since a later print overwrites their cells
+// before the model can be drawn: their plain bytes (each line of glyphs starting in column 1
+// and ending in CR LF; nothing in Smart mode) go out as PrintGlyphsLine would write them, and
+// the RefreshConsole call of each line is counted. The model stays as it is. The console is
+// at the start of a plain line before and after; lines is at most RefreshesBeforeDraw.
+void PrintOverwrittenLines(Console& console, std::string_view plainBytes, unsigned lines);
 // Draws the model now and writes out everything pending; after a stop and continue the whole
 // screen is drawn again.
 void DrawConsole(Console& console);

@@ -10,10 +10,21 @@ namespace tolrep {
 
 namespace {
 
-// The plain counts go to the console's pending bytes in pieces of at least Room bytes, each
-// ending after a count whose last digit is 9 (or after the last count of the step).
+// A count in plain output is its item (the sign place, the digits, the trailing blank) and
+// CR LF: length bytes, the sign place at 0 and the last digit at DigitCount(length).
+constexpr std::size_t ItemTail = 3;  // the trailing blank, CR and LF
+constexpr std::size_t DigitCount(std::size_t length) {
+  return length - 1 - ItemTail;
+}
+
+// The counts written one by one go to the console in pieces of at least Room bytes.
 constexpr std::size_t Room = 4096;
 constexpr std::size_t Words = 16;  // the longest item with its line end kept as two words
+
+// The counter keeps its item one count ahead: true when it holds the next count's item.
+bool NextItemReady(const LineCounter& counter) {
+  return counter.NextItem.Start != 0 && counter.NextItem.Value == counter.LineCount + 1;
+}
 
 // The item's characters and its line end, from text[0] on; gives how many there are.
 std::size_t PutItemLine(const IntegerItem& item, char* text) {
@@ -69,10 +80,12 @@ char* PutLastDigitRun(char* out, std::uint64_t low, std::uint64_t high, const It
 }
 
 // The plain output of steps counts from the item on, each item with its line end, as
-// CountLine writes them; the item is stepped past them.
-void AppendCountItemsOneByOne(Console& console, IntegerItem& item, std::int64_t steps) {
+// CountLine writes them, handed to the console as lines it overwrites; the item is stepped
+// past them.
+void PrintCountItemsOneByOne(Console& console, IntegerItem& item, std::int64_t steps) {
   char out[Room + 10 * 32];
   std::size_t used = 0;
+  unsigned lines = 0;  // the counts in out
   // The item and its line end, from text[0] on.
   char text[32] = {};
   std::size_t length = 0;
@@ -80,7 +93,7 @@ void AppendCountItemsOneByOne(Console& console, IntegerItem& item, std::int64_t 
   ItemWords words;  // while length <= Words
   const auto takeItem = [&] {
     length = PutItemLine(item, text);
-    lastDigit = length - 4;
+    lastDigit = DigitCount(length);
     if (length <= Words) words = ItemWordsOf(text, lastDigit);
   };
   takeItem();
@@ -98,6 +111,7 @@ void AppendCountItemsOneByOne(Console& console, IntegerItem& item, std::int64_t 
         used += length;
       }
     }
+    lines += static_cast<unsigned>(run);
     steps -= run;
     item.Value += run;
     if (first + run < 10) {
@@ -122,9 +136,9 @@ void AppendCountItemsOneByOne(Console& console, IntegerItem& item, std::int64_t 
       }
     }
     if (used >= Room || steps == 0) {
-      console.Pending.append(out, used);
+      PrintOverwrittenLines(console, {out, used}, lines);
       used = 0;
-      if (console.Pending.size() > ConsolePendingLimit) FlushConsole(console);
+      lines = 0;
     }
   }
   // The item's characters back into its buffer, where they end at the buffer's end.
@@ -137,7 +151,7 @@ void AppendCountItemsOneByOne(Console& console, IntegerItem& item, std::int64_t 
 // line ends take length bytes each, into hundred. Once per hundred counts: not inline, so that
 // it leaves the copying step small.
 [[gnu::noinline]] void MakeHundred(CountHundred& hundred, std::int64_t first, std::size_t length) {
-  const std::size_t hundreds = length - 6;  // sign place, digits, blank, CR, LF
+  const std::size_t hundreds = DigitCount(length) - 2;
   if (hundred.Length == length && hundred.First == first - 100 && first / 100 % 10 != 0) {
     // Only the hundreds digit differs from the hundred before.
     const char digit = static_cast<char>('0' + first / 100 % 10);
@@ -150,7 +164,7 @@ void AppendCountItemsOneByOne(Console& console, IntegerItem& item, std::int64_t 
   SetIntegerItem(base, first);
   char text[Words] = {};
   PutItemLine(base, text);
-  const ItemWords words = ItemWordsOf(text, hundreds + 2);
+  const ItemWords words = ItemWordsOf(text, DigitCount(length));
   char* out = hundred.Bytes.data();
   std::uint64_t low = words.Low, high = words.High;
   for (int tens = 0; tens < 10; ++tens) {
@@ -162,45 +176,53 @@ void AppendCountItemsOneByOne(Console& console, IntegerItem& item, std::int64_t 
   hundred.Length = length;
 }
 
-// AppendCountItemsOneByOne with the same pieces, taken from the display's hundred counts where
-// every item has the same length: a hundred is made once and then mostly changed in one digit.
-void AppendCountItems(Console& console, ProgressDisplay& display, std::int64_t steps) {
-  IntegerItem& item = display.CounterItem;
+// PrintCountItemsOneByOne, taken from the counter's hundred counts where every item has the
+// same length: a hundred is made once and then mostly changed in one digit.
+void PrintCountItems(Console& console, LineCounter& counter, std::int64_t steps) {
+  IntegerItem& item = counter.NextItem;
   const std::int64_t first = item.Value;
   const std::size_t length = IntegerItemText(item).size() + 2;
   std::int64_t longer = 1;  // the first count with more digits
-  for (std::size_t digits = length - 4; digits > 0; --digits) longer *= 10;
+  for (std::size_t digits = DigitCount(length); digits > 0; --digits) longer *= 10;
   if (first < 100 || length > Words || first + steps > longer) {
-    AppendCountItemsOneByOne(console, item, steps);
+    PrintCountItemsOneByOne(console, item, steps);
     return;
   }
-  const auto perPiece = static_cast<std::int64_t>((Room + length - 1) / length);
-  CountHundred& hundred = display.Hundred;
+  CountHundred& hundred = counter.Hundred;
   for (std::int64_t at = first, end = first + steps; at < end;) {
-    std::int64_t to = at + perPiece;
-    to = std::min(end, to + (10 - to % 10) % 10);
-    while (at < to) {
-      const std::int64_t hundredFirst = at - at % 100;
-      if (hundred.First != hundredFirst || hundred.Length != length)
-        MakeHundred(hundred, hundredFirst, length);
-      const std::int64_t upTo = std::min(to, hundredFirst + 100);
-      console.Pending.append(
-          hundred.Bytes.data() + static_cast<std::size_t>(at - hundredFirst) * length,
-          static_cast<std::size_t>(upTo - at) * length);
-      at = upTo;
-    }
-    if (console.Pending.size() > ConsolePendingLimit) FlushConsole(console);
+    const std::int64_t hundredFirst = at - at % 100;
+    if (hundred.First != hundredFirst || hundred.Length != length)
+      MakeHundred(hundred, hundredFirst, length);
+    const std::int64_t upTo = std::min(end, hundredFirst + 100);
+    PrintOverwrittenLines(
+        console,
+        {hundred.Bytes.data() + static_cast<std::size_t>(at - hundredFirst) * length,
+         static_cast<std::size_t>(upTo - at) * length},
+        static_cast<unsigned>(upTo - at));
+    at = upTo;
   }
   SetIntegerItem(item, first + steps);
 }
 
+// steps counts (at most RefreshesBeforeDraw) that the count after them overwrites on the
+// screen, so that only their plain bytes and refreshes are left to do; the counter's next
+// item is ready and the console at the start of a line.
+void CountOverwrittenLines(Console& console, LineCounter& counter, std::int64_t steps) {
+  if (console.Mode.Smart) {
+    SetIntegerItem(counter.NextItem, counter.NextItem.Value + steps);
+    PrintOverwrittenLines(console, {}, static_cast<unsigned>(steps));
+  } else {
+    PrintCountItems(console, counter, steps);
+  }
+  counter.LineCount += steps;
+}
+
 }  // namespace
 
-void CountLine(Console& console, ProgressDisplay& display, std::int64_t& lineCount) {
-  ++lineCount;
-  // The item is kept one count ahead (see bench/NOTES.md).
-  IntegerItem& item = display.CounterItem;
-  if (item.Start == 0 || item.Value != lineCount) SetIntegerItem(item, lineCount);
+void CountLine(Console& console, LineCounter& counter) {
+  IntegerItem& item = counter.NextItem;
+  if (!NextItemReady(counter)) SetIntegerItem(item, counter.LineCount + 1);
+  ++counter.LineCount;
   PlaceCursor(console, 8, 23);
   SetColours(console, 7, 0);
   PrintGlyphsLine(console, IntegerItemText(item));  // the fit rule as for the integer item
@@ -208,30 +230,21 @@ void CountLine(Console& console, ProgressDisplay& display, std::int64_t& lineCou
   RefreshConsole(console);
 }
 
-void CountLines(Console& console, ProgressDisplay& display, std::int64_t& lineCount,
-                std::int64_t count) {
-  IntegerItem& item = display.CounterItem;
+void CountLines(Console& console, LineCounter& counter, std::int64_t count) {
   while (count > 0) {
-    // After a count (or before the first, where the console is as a count leaves it) and
-    // until the next refresh that may draw, each count writes the cells the last one of them
-    // overwrites, since a count that only grows has an item that only grows: only the plain
-    // bytes, the item and the refresh count change. The last count before that refresh is
-    // written in full, by CountLine.
-    const bool asAfterACount = lineCount >= 0 && item.Start != 0 && item.Value == lineCount + 1 &&
-                               (console.Mode.Smart || console.PlainColumn == 1);
-    const std::int64_t beforeRefresh = 255 - static_cast<std::int64_t>(console.RefreshCalls % 256);
-    const std::int64_t bulk = asAfterACount ? std::min(count - 1, beforeRefresh) : 0;
+    // After a count and until the next refresh that may draw, each count writes the cells the
+    // last one of them overwrites, since a count that only grows has an item that only grows:
+    // only the plain bytes, the item and the refresh count change. The last count before that
+    // refresh is written in full, by CountLine.
+    const bool afterACount = count > 1 && counter.LineCount >= 0 && NextItemReady(counter) &&
+                             ConsoleColumn(console) == 1;
+    const std::int64_t bulk =
+        afterACount ? std::min<std::int64_t>(count - 1, RefreshesBeforeDraw(console)) : 0;
     if (bulk > 0) {
-      if (console.Mode.Smart) {
-        SetIntegerItem(item, item.Value + bulk);
-      } else {
-        AppendCountItems(console, display, bulk);
-      }
-      lineCount += bulk;
-      console.RefreshCalls += static_cast<unsigned>(bulk);
+      CountOverwrittenLines(console, counter, bulk);
       count -= bulk;
     }
-    CountLine(console, display, lineCount);
+    CountLine(console, counter);
     --count;
   }
 }

@@ -17,18 +17,19 @@ struct CountHundred {
   std::array<char, 100 * 16 + 16> Bytes{};
 };
 
-// The progress display's own state: the counter's item, bumped from count to count.
-struct ProgressDisplay {
-  IntegerItem CounterItem;
-  CountHundred Hundred;
+// The line counter: the count of log lines read and all it keeps to show it. The count is
+// advanced only by CountLine and CountLines.
+struct LineCounter {
+  std::int64_t LineCount = 0;
+  IntegerItem NextItem{};  // the item of LineCount + 1 once a count is shown (see CountLine)
+  CountHundred Hundred{};
 };
 
 // Advances the line count and shows it as an integer item at row 8, column 23, in 7 on 0,
 // ending the line (the cursor is left at the start of row 9).
-void CountLine(Console& console, ProgressDisplay& display, std::int64_t& lineCount);
+void CountLine(Console& console, LineCounter& counter);
 // CountLine count times (none for a count below 1): the same screen, bytes and refreshes.
-void CountLines(Console& console, ProgressDisplay& display, std::int64_t& lineCount,
-                std::int64_t count);
+void CountLines(Console& console, LineCounter& counter, std::int64_t count);
 // "Error(s) Detected In Log File" in blinking red (20 on 0), ending the line.
 void ShowLogError(Console& console);
 // At the cursor, in the colours in force: "No Apparent Errors Detected." or

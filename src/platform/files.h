@@ -36,7 +36,7 @@ int OpenFileForReading(const std::filesystem::path& path);
 // Opens path for writing, creating it when it is missing. Fails the run before anything is
 // emptied: "File already open" when it is the file open on logFd (by name, and then by the
 // open descriptor, so a name swapped meanwhile cannot slip through) or the regular file
-// standard output writes to; "Path/File access error" when the file has no write permission
+// standard output or standard error writes to; "Path/File access error" when the file has no write permission
 // bit, whoever runs; "Permission denied" when another program holds a lock on it. Then locks
 // it for this run and empties it. A file it creates has its directory synced, so that its name
 // reaches the disk as its bytes will.

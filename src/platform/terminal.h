@@ -12,8 +12,11 @@ struct TerminalSize {
 
 // The terminal's size, or 25x80 when it cannot be told.
 TerminalSize QueryTerminalSize(int fd);
-// Writes all bytes, retrying after interruptions; false when the output refused them. Once an
-// end signal has arrived, output that flow control (Ctrl-S) holds back is let go.
+// Writes all bytes, retrying after interruptions and waiting for room for as long as the reader
+// takes, whatever the descriptor's flags; false when the output refused them (a reader gone, a
+// write error). Once an end signal has arrived, output that flow control (Ctrl-S) holds back is
+// let go, and output that is no terminal is not waited for any more (false). Safe in a signal
+// handler.
 bool WriteToTerminal(int fd, const char* data, std::size_t size);
 // Lets go output that flow control (Ctrl-S) holds back on the terminal fd; nothing where
 // there is no such thing. Safe in a signal handler.

@@ -3,11 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
 #include "run/banner.h"
-#include "text/clock_text.h"
+#include "run/run_timing.h"
 #include "text/run_end.h"
 #include "text/text_rules.h"
 
@@ -15,27 +14,40 @@ namespace tolrep {
 
 namespace {
 
-// A log that is also where standard output goes would grow with every console byte: the
-// console text goes to standard error instead, or nowhere when that is the log too.
-void KeepConsoleOffLog(Console& console, bool outputIsLog, bool errorIsLog) {
-  if (!outputIsLog) return;
+// True when output writes to the regular file that is the log (the one open on log, or the one
+// logPath names while none is) or the report (by its name: it is not open yet).
+bool WritesToRunFile(int output, const LogChannel& log, const std::filesystem::path& logPath,
+                     const std::filesystem::path& reportPath) {
+  const bool toLog =
+      log.Fd >= 0 ? WritesToFileOf(output, log.Fd) : WritesToFileAt(output, logPath);
+  return toLog || WritesToFileAt(output, FindNameInAnyCase(reportPath));
+}
+
+// Where standard output is the log or the report, console text would change that file (the log
+// would grow with every console byte): it goes to standard error instead, or nowhere when that
+// is the log or the report too.
+void KeepConsoleOffRunFiles(Console& console, const LogChannel& log,
+                            const std::filesystem::path& logPath,
+                            const std::filesystem::path& reportPath) {
+  if (!WritesToRunFile(StandardOutputFd, log, logPath, reportPath)) return;
   console.Fd = StandardErrorFd;
-  if (errorIsLog) console.Broken = true;
+  if (WritesToRunFile(StandardErrorFd, log, logPath, reportPath)) console.Broken = true;
 }
 
 // Opens the log; one that is where standard output goes is refused. When the open itself
 // fails, the log is looked for by name, so that the failure report does not land in it.
-void OpenLogAlone(Console& console, LogChannel& log, const std::filesystem::path& logPath) {
+void OpenLogAlone(Console& console, LogChannel& log, const std::filesystem::path& logPath,
+                  const std::filesystem::path& reportPath) {
   try {
     OpenLog(log, logPath);
   } catch (const RunFailure&) {
-    KeepConsoleOffLog(console, WritesToFileAt(StandardOutputFd, logPath),
-                      WritesToFileAt(StandardErrorFd, logPath));
+    KeepConsoleOffRunFiles(console, log, logPath, reportPath);
     throw;
   }
-  if (!WritesToFileOf(StandardOutputFd, log.Fd)) return;
-  KeepConsoleOffLog(console, true, WritesToFileOf(StandardErrorFd, log.Fd));
-  FailRun("File already open");
+  const bool outputIsLog = WritesToFileOf(StandardOutputFd, log.Fd);
+  // Standard output the report is refused when the report is opened, by the open file too.
+  KeepConsoleOffRunFiles(console, log, logPath, reportPath);
+  if (outputIsLog) FailRun("File already open");
 }
 
 }  // namespace
@@ -73,7 +85,7 @@ void ApplyOutputNameRule(std::string& name) {
 }
 
 void OpenFiles(RunValues& run, Console& console, LogChannel& log, ReportChannel& report) {
-  run.StartTime = TimeText(ReadClock());
+  TakeStartTime(run);
 
   CommandNames names;
   if (!SplitCommandTail(run.CommandTail, names)) {
@@ -94,7 +106,7 @@ void OpenFiles(RunValues& run, Console& console, LogChannel& log, ReportChannel&
     PrintLineEnd(console);
     throw EarlyEnd{};
   }
-  OpenLogAlone(console, log, logPath);
+  OpenLogAlone(console, log, logPath, run.OutputName.Path);
   CreateReport(report, run.OutputName.Path, log.Fd);
 
   PrintText(console, "Reading ");

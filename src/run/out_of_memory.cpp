@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/signals.h"
+#include "platform/stack_limit.h"
 #include "platform/terminal.h"
 
 namespace tolrep {
@@ -81,6 +82,8 @@ void EndRunWhenMemoryRunsOut(Console& console, LogChannel& log, ReportChannel& r
                              const TerminalFacts& facts) {
   AtHand = RunAtHand{&console, &log, &report, &facts};
   std::set_new_handler(EndOutOfMemory);
+  // The stack is memory too: one that reaches its size limit ends the same way.
+  EndRunWhenStackRunsOut(EndOutOfMemory);
 }
 
 }  // namespace tolrep

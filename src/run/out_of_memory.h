@@ -6,8 +6,8 @@
 
 namespace tolrep {
 
-// From now on a failed allocation ends the run at once through the failure report "Out of
-// memory": the report on standard output, the report file keeping what was written, the key
+// From now on a failed allocation, or a stack that reaches its size limit, ends the run at once
+// through the failure report "Out of memory": the report on standard output, the report file keeping what was written, the key
 // wait as after any failure, the terminal put back, exit status 255 (or the end signal that
 // arrived meanwhile). Nothing on that way needs memory or raises an exception: under a low
 // memory limit there is no memory even for the exception that would carry the failure. The

@@ -1,12 +1,12 @@
 #include "run/run_program.h"
 
+#include <memory>
 #include <new>
 
 #include "analysis/log_reader.h"
 #include "analysis/scan_log.h"
 #include "output/console.h"
 #include "output/report_channel.h"
-#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/signals.h"
 #include "platform/terminal_facts.h"
@@ -15,7 +15,7 @@
 #include "run/open_files.h"
 #include "run/out_of_memory.h"
 #include "run/run_timing.h"
-#include "text/clock_text.h"
+#include "run/scan_path_choice.h"
 #include "text/run_end.h"
 #include "text/text_rules.h"
 
@@ -24,6 +24,15 @@ namespace tolrep {
 namespace {
 
 constexpr int FailureStatus = 255;
+
+// The objects of one run.
+struct RunObjects {
+  TerminalFacts Facts;
+  Console TheConsole;
+  RunValues Run;
+  LogChannel Log;
+  ReportChannel Report;
+};
 
 void ShowClosingLine(Console& console, const RunValues& run) {
   PrintText(console, run.OutputName.Shown);
@@ -43,8 +52,8 @@ void RunSequence(std::string_view commandTail, RunValues& run, Console& console,
   OpenFiles(run, console, log, report);
   // On a terminal the reading notice is seen before the first read, however long that takes.
   if (console.Mode.Smart) DrawConsole(console);
-  ScanLog(console, log, report, run.LineCount);
-  run.EndTime = TimeText(ReadClock());
+  ScanLog(console, log, report, run.Counter);
+  TakeEndTime(run);
   ComputeRunSeconds(run);
   // The report reaches the disk before the closing line claims success.
   CloseReport(report);
@@ -79,12 +88,16 @@ void FormCommandTail(std::string_view typed, RunValues& run) {
 
 int RunProgram(std::string_view commandTail) {
   OpenStandardDescriptors();
+  ChooseScanPathFromEnvironment();
   IgnoreBreakKeys();
-  TerminalFacts facts;
-  Console console;
-  RunValues run;
-  LogChannel log;
-  ReportChannel report;
+  // Off the stack, which a limit may keep small (the console holds the screen twice); the
+  // program's first new-handler ends the run in order should even this fail.
+  const auto objects = std::make_unique<RunObjects>();
+  TerminalFacts& facts = objects->Facts;
+  Console& console = objects->TheConsole;
+  RunValues& run = objects->Run;
+  LogChannel& log = objects->Log;
+  ReportChannel& report = objects->Report;
   EndRunWhenMemoryRunsOut(console, log, report, facts);
 
   int status = 0;

@@ -1,29 +1,37 @@
 #include "run/run_timing.h"
 
+#include "platform/clock.h"
+#include "text/clock_text.h"
 #include "text/text_rules.h"
 
 namespace tolrep {
 
 namespace {
-std::int64_t RoundedPart(const std::string& time, std::size_t position) {
-  return RoundHalfEven(ValueOf(MidPart(time, position, 2)));
-}
+constexpr std::int64_t NanosecondsPerHundredth = 10'000'000;
+constexpr std::int64_t NanosecondsPerSecond = 100 * NanosecondsPerHundredth;
 }  // namespace
 
+void TakeStartTime(RunValues& run) {
+  const ClockReading now = ReadClock();
+  run.StartSteady = ReadSteadyClock();
+  run.StartTime = TimeText(now);
+  run.StartHundredths = now.Hundredths;
+}
+
+void TakeEndTime(RunValues& run) {
+  run.EndSteady = ReadSteadyClock();
+  run.EndTime = TimeText(ReadClock());
+}
+
 void ComputeRunSeconds(RunValues& run) {
-  const std::int64_t h1 = RoundedPart(run.StartTime, 1), m1 = RoundedPart(run.StartTime, 4),
-                     s1 = RoundedPart(run.StartTime, 7);
-  std::int64_t h2 = RoundedPart(run.EndTime, 1);
-  const std::int64_t m2 = RoundedPart(run.EndTime, 4), s2 = RoundedPart(run.EndTime, 7);
-  std::int64_t seconds = 0;
-  if (h2 == h1 && m2 == m1) {
-    seconds = s2 - s1;
-  } else if (h2 == h1) {
-    seconds = (60 - s1) + 60 * (m2 - m1 - 1) + s2;
-  } else {
-    if (h1 > h2) h2 += 24;  // the run passed midnight
-    seconds = (60 - s1) + 60 * ((h2 - h1 - 1) * 60 + (59 - m1) + m2) + s2;
-  }
+  // The end's time of day, undisturbed, lies elapsed after the start's; both are rounded to
+  // the nearest second, half a second upwards, as TimeText rounds.
+  const std::int64_t elapsed =
+      run.EndSteady > run.StartSteady ? run.EndSteady - run.StartSteady : 0;
+  const std::int64_t into = run.StartHundredths * NanosecondsPerHundredth;
+  const std::int64_t half = NanosecondsPerSecond / 2;
+  const std::int64_t seconds =
+      (into + elapsed + half) / NanosecondsPerSecond - (into + half) / NanosecondsPerSecond;
   run.RunSeconds = std::string(TrimLeft(NumberText(seconds)));
 }
 

@@ -4,8 +4,15 @@
 
 namespace tolrep {
 
-// RunSeconds from StartTime and EndTime (hh:mm:ss, the hour possibly 24), with a run past
-// midnight wrapped into the next day.
+// StartTime from the time of day, with the steady clock read at the same moment.
+void TakeStartTime(RunValues& run);
+// EndTime from the time of day, with the steady clock read at the same moment.
+void TakeEndTime(RunValues& run);
+
+// RunSeconds: the steady clock's time from StartTime to EndTime, counted as the time of day
+// counts it (the change from StartTime to the end's time of day, each rounded to the nearest
+// second), as if the time of day had run on undisturbed. A clock set back or forward during
+// the run, or a run past midnight, changes nothing.
 void ComputeRunSeconds(RunValues& run);
 
 }  // namespace tolrep

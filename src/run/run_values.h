@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "output/progress_display.h"
+
 namespace tolrep {
 
 // The report's name, settled by OpenFiles after the output-name rule.
@@ -16,8 +18,10 @@ struct RunValues {
   std::string CommandTail;  // as typed, leading blanks removed; shown through UpperCased
   ReportName OutputName;
   std::string StartTime, EndTime;  // hh:mm:ss when the files were opened and the scan ended
+  int StartHundredths = 0;         // the time of day's hundredths of a second at StartTime
+  std::int64_t StartSteady = 0, EndSteady = 0;  // the steady clock at StartTime and EndTime
   std::string RunSeconds;          // whole seconds from StartTime to EndTime, as shown
-  std::int64_t LineCount = 0;      // log lines read so far, advanced only by CountLine
+  LineCounter Counter;             // its LineCount: the log lines read so far
 };
 
 }  // namespace tolrep

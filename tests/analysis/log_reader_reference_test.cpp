@@ -9,24 +9,27 @@
 #include <vector>
 
 #include "analysis/log_reader.h"
+#include "analysis/marked_lines.h"
 #include "support/file_fixtures.h"
 #include "support/log_lines.h"
 #include "support/reference_lines.h"
 #include "support/scan_paths.h"
+#include "support/scanned_log.h"
 #include "text/text_rules.h"
 
 namespace tolrep {
 namespace {
 
-using testing::AsTheCallSearchLooks;
-using testing::AvailableScanPaths;
 using testing::LinesByTheRules;
 using testing::MarkedLinesOf;
 using testing::MarkedLinesSeen;
 using testing::ReadAllLines;
 using testing::ReadAllMarkedLines;
+using testing::ScanLogAt;
+using testing::ScannedLog;
 using testing::ScanPathChoice;
 using testing::TempDir;
+using testing::TestedScanPaths;
 using testing::WriteWholeFile;
 
 // Mostly ordinary text in lines of many lengths, with the special bytes alone, in pairs and
@@ -66,7 +69,7 @@ TEST(ReadLogLine, RandomLogsGiveTheLinesOfTheByteByByteRules) {
     const std::string bytes = RandomLog(random);
     WriteWholeFile(dir / "LOG", bytes);
     const std::vector<std::string> expected = LinesByTheRules(bytes);
-    for (const ScanPath path : AvailableScanPaths()) {
+    for (const ScanPath path : TestedScanPaths()) {
       const ScanPathChoice choice(path);
       for (const std::size_t blockSize :
            {std::size_t{1}, std::size_t{7}, std::size_t{16}, std::size_t{63}, std::size_t{64},
@@ -94,6 +97,7 @@ std::string RandomMarkedLog(std::mt19937& random) {
       "Elapsed",
       "Connected wit",
       "#  : ",
+      "#  : 2",
       "Elapse",
       "Connected withElapsed#  : 1",
       "C",
@@ -128,15 +132,17 @@ TEST(ReadMarkedLine, RandomLogsGiveTheMarkedLinesOfTheRulesOnEveryPath) {
   for (int i = 0; i < 150; ++i) {
     const std::string bytes = RandomMarkedLog(random);
     WriteWholeFile(dir / "LOG", bytes);
-    const MarkedLinesSeen expected = MarkedLinesOf(LinesByTheRules(bytes));
-    for (const ScanPath path : AvailableScanPaths()) {
+    // Every other log with the number lead-in listed too.
+    const bool anyNumber = i % 2 == 1;
+    const MarkedLinesSeen expected = MarkedLinesOf(LinesByTheRules(bytes), anyNumber);
+    for (const ScanPath path : TestedScanPaths()) {
       const ScanPathChoice choice(path);
       for (const std::size_t blockSize : {std::size_t{1}, std::size_t{7}, std::size_t{64},
                                           std::size_t{100}, std::size_t{4096}, LogBlockSize}) {
         if (blockSize < 64 && bytes.size() > 20000) continue;  // a read for every few bytes
-        SCOPED_TRACE(::testing::Message()
-                     << "log " << i << ", " << ScanPathName(path) << ", block " << blockSize);
-        ASSERT_EQ(ReadAllMarkedLines(dir / "LOG", blockSize), expected);
+        SCOPED_TRACE(::testing::Message() << "log " << i << ", " << ScanPathName(path) << ", block "
+                                          << blockSize << ", lead-in " << anyNumber);
+        ASSERT_EQ(ReadAllMarkedLines(dir / "LOG", blockSize, false, anyNumber), expected);
       }
     }
   }
@@ -153,7 +159,7 @@ TEST(ReadMarkedLine, MoreMarkedLinesThanAPassListsAndAMarkerPastTheTextLimit) {
   WriteWholeFile(dir / "LOG", bytes);
   const MarkedLinesSeen expected = MarkedLinesOf(LinesByTheRules(bytes));
   ASSERT_EQ(expected.Lines.size(), 2002u);
-  for (const ScanPath path : AvailableScanPaths()) {
+  for (const ScanPath path : TestedScanPaths()) {
     const ScanPathChoice choice(path);
     for (const std::size_t blockSize : {std::size_t{4096}, LogBlockSize, std::size_t{1} << 20}) {
       SCOPED_TRACE(::testing::Message() << ScanPathName(path) << ", block " << blockSize);
@@ -188,23 +194,43 @@ std::vector<std::string> CallSearchLogs() {
   return logs;
 }
 
-TEST(ReadMarkedLine, ACallSearchSeesTheLinesOfTheRulesOnEveryPath) {
+// The pruning switched off for as long as it lives.
+struct WithoutPruning {
+  WithoutPruning() { PruneCallSearches(false); }
+  ~WithoutPruning() { PruneCallSearches(true); }
+  WithoutPruning(const WithoutPruning&) = delete;
+  WithoutPruning& operator=(const WithoutPruning&) = delete;
+};
+
+// The reader of call searches leaves out lines that no search looks at; whatever it leaves out,
+// the scan must give the report and the console it gives when every marked line is handed out.
+TEST(ScanLog, CallSearchPruningChangesNoReportOrConsoleByteOnAnyPath) {
   const TempDir dir;
   const std::vector<std::string> logs = CallSearchLogs();
+  std::size_t leftOut = 0;
   for (std::size_t i = 0; i < logs.size(); ++i) {
     WriteWholeFile(dir / "LOG", logs[i]);
-    const MarkedLinesSeen expected = AsTheCallSearchLooks(MarkedLinesOf(LinesByTheRules(logs[i])));
-    for (const ScanPath path : AvailableScanPaths()) {
+    ScannedLog expected;
+    {
+      const ScanPathChoice plain(ScanPath::Plain);
+      const WithoutPruning off;
+      expected = ScanLogAt(dir / "LOG", LogBlockSize);
+    }
+    ASSERT_EQ(expected.Failure, "") << "log " << i;
+    leftOut += ReadAllMarkedLines(dir / "LOG", LogBlockSize, false).Lines.size() -
+               ReadAllMarkedLines(dir / "LOG", LogBlockSize, true).Lines.size();
+    for (const ScanPath path : TestedScanPaths()) {
       const ScanPathChoice choice(path);
       for (const std::size_t blockSize :
            {std::size_t{7}, std::size_t{100}, std::size_t{4096}, LogBlockSize}) {
         if (blockSize < 64 && logs[i].size() > 20000) continue;
         SCOPED_TRACE(::testing::Message()
                      << "log " << i << ", " << ScanPathName(path) << ", block " << blockSize);
-        ASSERT_EQ(AsTheCallSearchLooks(ReadAllMarkedLines(dir / "LOG", blockSize, true)), expected);
+        ASSERT_EQ(ScanLogAt(dir / "LOG", blockSize), expected);
       }
     }
   }
+  EXPECT_GT(leftOut, 1000u) << "the pruning left out too few lines for this to show anything";
 }
 
 TEST(ReadLogLine, LongNulRunsAreDroppedAcrossBlocks) {

@@ -28,6 +28,36 @@ struct LineCase {
   std::vector<std::string> Lines;
 };
 
+// Every line of the file, each read with ReadLogLineInBlock and, where that needs the next
+// block, with ReadLogLine: the first must never read the file, a false answer must leave the
+// position as it was, and with the whole file in one block only the last line may need more.
+std::vector<std::string> ReadLinesInBlockFirst(const std::string& path, std::size_t blockSize,
+                                               std::size_t fileSize) {
+  LogChannel log;
+  log.BlockSize = blockSize;
+  OpenLog(log, path);
+  std::vector<std::string> lines;
+  std::string line;
+  bool neededMore = false;
+  while (!LogAtEnd(log)) {
+    if (blockSize >= fileSize) {
+      EXPECT_FALSE(neededMore) << "a line before the last needed more";
+    }
+    const std::size_t position = log.Position;
+    const off_t offset = lseek(log.Fd, 0, SEEK_CUR);
+    const bool inBlock = ReadLogLineInBlock(log, line);
+    EXPECT_EQ(lseek(log.Fd, 0, SEEK_CUR), offset) << "the read inside the block read the file";
+    if (!inBlock) {
+      EXPECT_EQ(log.Position, position) << "a read that needed the next block moved";
+      neededMore = true;
+      ReadLogLine(log, line);
+    }
+    lines.push_back(line);
+  }
+  CloseLog(log);
+  return lines;
+}
+
 TEST(ReadLogLine, SplitsLinesByTheByteTableAtEveryBlockBoundary) {
   using namespace std::string_literals;
   const std::vector<LineCase> cases = {
@@ -66,13 +96,14 @@ TEST(ReadLogLine, SplitsLinesByTheByteTableAtEveryBlockBoundary) {
   const TempDir dir;
   for (const LineCase& row : cases) {
     WriteWholeFile(dir / "LOG", row.Bytes);
-    for (const ScanPath path : testing::AvailableScanPaths()) {
+    for (const ScanPath path : testing::TestedScanPaths()) {
       const testing::ScanPathChoice choice(path);
       for (const std::size_t blockSize : {std::size_t{1}, std::size_t{2}, std::size_t{3},
                                           std::size_t{5}, std::size_t{17}, LogBlockSize}) {
         SCOPED_TRACE(std::string(row.Name) + ", " + ScanPathName(path) + ", block " +
                      std::to_string(blockSize));
         EXPECT_EQ(ReadAllLines(dir / "LOG", blockSize), row.Lines);
+        EXPECT_EQ(ReadLinesInBlockFirst(dir / "LOG", blockSize, row.Bytes.size()), row.Lines);
         // As the scan reads it: the same lines counted, none holding a marker.
         EXPECT_EQ(testing::ReadAllMarkedLines(dir / "LOG", blockSize),
                   testing::MarkedLinesOf(row.Lines));

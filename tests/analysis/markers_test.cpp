@@ -17,29 +17,32 @@ void ExpectAsSubstringTest(const std::string& line) {
   EXPECT_EQ(found.Connection, LineHas(line, ConnectionMarker)) << '"' << line << '"';
   EXPECT_EQ(found.Number, LineHas(line, NumberMarker)) << '"' << line << '"';
   EXPECT_EQ(found.Elapsed, LineHas(line, ElapsedMarker)) << '"' << line << '"';
+  EXPECT_EQ(found.AnyNumber, LineHas(line, AnyNumberMarker)) << '"' << line << '"';
 }
 
 TEST(FindMarkers, TypicalLines) {
   struct Case {
     const char* Line;
-    bool Connection, Number, Elapsed;
+    bool Connection, Number, Elapsed, AnyNumber;
   };
   const Case cases[] = {
-      {"93-07-15  21:30:00  Connected with : ACME BBS", true, false, false},
-      {"93-07-15  21:30:00  ++ At phone #  : 1-800-555-1212", false, true, false},
-      {"93-07-15  21:30:00  ++ At phone #  : 555-1212", false, false, false},
-      {"93-07-15  21:33:01  Elapsed time   : 00:03:01", false, false, true},
-      {"93-07-15  21:30:00  ++ Settings    : 2400,E,7,1", false, false, false},
-      {"Connected with", true, false, false},
-      {"#  : 1", false, true, false},
-      {"Elapsed", false, false, true},
-      {"", false, false, false},
-      {"Connected wit", false, false, false},
-      {"connected with ELAPSED #  :1", false, false, false},
-      {"CConnected with##  : 1EElapsed", true, true, true},
+      {"93-07-15  21:30:00  Connected with : ACME BBS", true, false, false, false},
+      {"93-07-15  21:30:00  ++ At phone #  : 1-800-555-1212", false, true, false, true},
+      {"93-07-15  21:30:00  ++ At phone #  : 555-1212", false, false, false, true},
+      {"93-07-15  21:33:01  Elapsed time   : 00:03:01", false, false, true, false},
+      {"93-07-15  21:30:00  ++ Settings    : 2400,E,7,1", false, false, false, false},
+      {"Connected with", true, false, false, false},
+      {"#  : 1", false, true, false, true},
+      {"Elapsed", false, false, true, false},
+      {"", false, false, false, false},
+      {"Connected wit", false, false, false, false},
+      {"connected with ELAPSED #  :1", false, false, false, false},
+      {"CConnected with##  : 1EElapsed", true, true, true, true},
       {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxElapsed", false,
-       false, true},
-      {"#  : #  : #  : 2#  : 1", false, true, false},
+       false, true, false},
+      {"#  : #  : #  : 2#  : 1", false, true, false, true},
+      {"#  :", false, false, false, false},
+      {"x#  : ", false, false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Line);
@@ -48,13 +51,14 @@ TEST(FindMarkers, TypicalLines) {
     EXPECT_EQ(found.Connection, c.Connection);
     EXPECT_EQ(found.Number, c.Number);
     EXPECT_EQ(found.Elapsed, c.Elapsed);
+    EXPECT_EQ(found.AnyNumber, c.AnyNumber);
   }
 }
 
 TEST(FindMarkers, EveryMarkerAtEveryPlaceOfLinesUpToSeventyBytes) {
   // Filler made of the markers' first bytes, so every step of the pass has candidates.
   const std::string filler = "CE#C#E CE #";
-  for (const std::string_view marker : {ConnectionMarker, NumberMarker, ElapsedMarker}) {
+  for (const std::string_view marker : LineMarkerTexts) {
     for (std::size_t length = 0; length <= 70; ++length) {
       std::string base;
       while (base.size() < length) base += filler;
@@ -75,14 +79,13 @@ TEST(FindMarkers, RandomLinesOfMarkerCharacters) {
   std::mt19937 random(1993);
   std::uniform_int_distribution<std::size_t> letter(0, alphabet.size() - 1);
   std::uniform_int_distribution<std::size_t> size(0, 90);
-  const std::string_view pieces[] = {ConnectionMarker, NumberMarker, ElapsedMarker};
-  std::uniform_int_distribution<std::size_t> piece(0, 2);
+  std::uniform_int_distribution<std::size_t> piece(0, MarkerKinds - 1);
   for (int i = 0; i < 20000; ++i) {
     std::string line;
     const std::size_t length = size(random);
     while (line.size() < length) {
       if (letter(random) == 0) {
-        const std::string_view marker = pieces[piece(random)];
+        const std::string_view marker = LineMarkerTexts[piece(random)];
         line += marker.substr(0, 1 + letter(random) % marker.size());  // often cut short
       } else {
         line += alphabet[letter(random)];

@@ -50,10 +50,10 @@ ScanResult Scan(const std::string& logBytes) {
   ReportChannel report;
   const int reportFd = MemoryFile();
   OpenReport(report, dup(reportFd));
-  std::int64_t lineCount = 0;
+  LineCounter counter;
   ScanResult result;
   try {
-    ScanLog(console, log, report, lineCount);
+    ScanLog(console, log, report, counter);
   } catch (const RunFailure& failure) {
     result.Failure = failure.Message;
   }
@@ -62,7 +62,7 @@ ScanResult Scan(const std::string& logBytes) {
   DrawConsole(console);
   result.Report = AfterTitles(ReadBackFile(reportFd));
   result.Console = ReadBackFile(console.Fd);
-  result.LineCount = lineCount;
+  result.LineCount = counter.LineCount;
   close(reportFd);
   close(console.Fd);
   return result;

@@ -238,20 +238,30 @@ long long LastCountShown(const std::string& output) {
 
 // A read that fails inside a line: the call search counts a line before it reads it, the scan
 // outside a search after it, so only in a search is the line cut by the failed read counted.
+// Every line read before is counted, also after a damaged line (one the line rules read) that
+// the count need not catch up for, since its read stays inside the block.
 TEST(FaultsEndToEnd, AReadThatFailsInsideALineLeavesTheCountAsTheScanOrTheSearchKeepsIt) {
   struct Case {
     std::string Number;  // the phone number after the connection line
+    bool DamagedLine;    // a line with a NUL after the number line
     bool CutLineCounted;
   };
-  const Case cases[] = {{"1-212-555-0100", true}, {"555-0100", false}};
+  const Case cases[] = {{"1-212-555-0100", false, true},
+                        {"555-0100", false, false},
+                        {"1-212-555-0100", true, true},
+                        {"555-0100", true, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.Number);
+    SCOPED_TRACE(c.Number + (c.DamagedLine ? ", a damaged line" : ""));
     TempDir dir;
     std::string log =
         "93-07-01  07:00:00  Connected with : Far Away BBS\r\n"
         "93-07-01  07:00:00  ++ At phone #  : " +
         c.Number + "\r\n";
     long long begun = 2;  // lines that start in the first block
+    if (c.DamagedLine) {
+      log += std::string("a line with a NUL\0 in it\r\n", 26);
+      ++begun;
+    }
     while (log.size() < 2 * LogBlockSize) {
       if (log.size() < LogBlockSize) ++begun;
       log += "a plain line of forty-two bytes, no mark\r\n";

@@ -37,6 +37,7 @@ using testing::WriteWholeFile;
 // Enough calls for a report of several kilobytes.
 const std::string LogBytes = testing::GeneratedLog(40);
 const std::string Kept = "the report of another run\r\n";
+const std::string Nowhere = "(nowhere)";  // no console text and no refusal anywhere
 
 // In the child: standard output (and standard error) into the file, as the shell's > or >>.
 void Redirect(int fd, const std::string& path, int flags) {
@@ -56,9 +57,12 @@ void LimitFileSize() {
 TEST(RefusalsEndToEnd, EachAttackIsRefusedAndTheLogAndOtherReportsStayAsTheyWere) {
   const testing::LogFolder folder(LogBytes);
   const testing::TempDir& dir = folder.Dir;
-  for (const char* name : {"READONLY.TXT", "HELD.TXT", "OLD.TXT", "APPENDED.TXT"}) {
+  for (const char* name : {"READONLY.TXT", "HELD.TXT", "OLD.TXT", "APPENDED.TXT", "ERRED.TXT",
+                           "NAMED.TXT", "LINKED.TXT"}) {
     WriteWholeFile(dir / name, Kept);
   }
+  ASSERT_EQ(::link((dir / "LINKED.TXT").c_str(), (dir / "HARD.TXT").c_str()), 0);
+  ASSERT_EQ(::symlink("LINKED.TXT", (dir / "SYMBOLIC.TXT").c_str()), 0);
   WriteWholeFile(dir / "WRITEONLY.USE", LogBytes);
   ASSERT_EQ(::chmod((dir / "READONLY.TXT").c_str(), 0444), 0);
   ASSERT_EQ(::chmod((dir / "WRITEONLY.USE").c_str(), 0222), 0);
@@ -79,34 +83,19 @@ TEST(RefusalsEndToEnd, EachAttackIsRefusedAndTheLogAndOtherReportsStayAsTheyWere
     std::vector<std::string> Arguments;
     std::string Message;
     std::function<void()> BeforeExec;
-    std::string ShownIn;  // the file the console text goes to; empty: the pipe
-    bool AsNobody;        // BeforeExec takes another user, who runs a copy of the program
+    std::string ShownIn;    // the file the console text goes to; empty: the pipe
+    bool AsNobody = false;  // BeforeExec takes another user, who runs a copy of the program
   } cases[] = {
-      {"the log's name in another case",
-       {"log.use", "log.use"},
-       "File already open",
-       {},
-       "",
-       false},
-      {"mixed cases", {"LOG.USE", "Log.Use"}, "File already open", {}, "", false},
-      {"read-only report as root",
-       {"LOG.USE", "READONLY.TXT"},
-       "Path/File access error",
-       {},
-       "",
-       false},
+      {"the log's name in another case", {"log.use", "log.use"}, "File already open", {}, ""},
+      {"mixed cases", {"LOG.USE", "Log.Use"}, "File already open", {}, ""},
+      {"read-only report as root", {"LOG.USE", "READONLY.TXT"}, "Path/File access error", {}, ""},
       {"read-only report as nobody",
        {"LOG.USE", "readonly.txt"},
        "Path/File access error",
        testing::BecomeNobody,
        "",
        true},
-      {"report held by another process",
-       {"LOG.USE", "HELD.TXT"},
-       "Permission denied",
-       {},
-       "",
-       false},
+      {"report held by another process", {"LOG.USE", "HELD.TXT"}, "Permission denied", {}, ""},
       {"standard output appended to the log",
        {"LOG.USE", "OLD.TXT"},
        "File already open",
@@ -114,8 +103,7 @@ TEST(RefusalsEndToEnd, EachAttackIsRefusedAndTheLogAndOtherReportsStayAsTheyWere
          Redirect(1, dir / "LOG.USE", O_APPEND);
          Redirect(2, dir / "ERRORS", O_CREAT | O_TRUNC);
        },
-       "ERRORS",
-       false},
+       "ERRORS"},
       {"standard output appended to a log the run may not read",
        {"WRITEONLY.USE", "OUT.TXT"},
        "Path/File access error",
@@ -126,24 +114,87 @@ TEST(RefusalsEndToEnd, EachAttackIsRefusedAndTheLogAndOtherReportsStayAsTheyWere
        },
        "ERRORS",
        true},
+      // Console text and the refusal would change the report: they go to standard error.
       {"standard output onto the report",
        {"LOG.USE", "NEW.TXT"},
        "File already open",
-       [&] { Redirect(1, dir / "NEW.TXT", O_CREAT | O_TRUNC); },
-       "NEW.TXT",
-       false},
+       [&] {
+         Redirect(1, dir / "NEW.TXT", O_CREAT | O_TRUNC);
+         Redirect(2, dir / "ERRORS", O_CREAT | O_TRUNC);
+       },
+       "ERRORS"},
       {"standard output appended to the report",
        {"LOG.USE", "appended.txt"},
        "File already open",
-       [&] { Redirect(1, dir / "APPENDED.TXT", O_APPEND); },
-       "APPENDED.TXT",
-       false},
+       [&] {
+         Redirect(1, dir / "APPENDED.TXT", O_APPEND);
+         Redirect(2, dir / "ERRORS", O_CREAT | O_TRUNC);
+       },
+       "ERRORS"},
+      {"standard error appended to the report",
+       {"LOG.USE", "ERRED.TXT"},
+       "File already open",
+       [&] { Redirect(2, dir / "ERRED.TXT", O_APPEND); },
+       ""},
+      {"standard output the log and standard error the report: shown nowhere",
+       {"LOG.USE", "ERRED.TXT"},
+       "File already open",
+       [&] {
+         Redirect(1, dir / "LOG.USE", O_APPEND);
+         Redirect(2, dir / "ERRED.TXT", O_APPEND);
+       },
+       Nowhere},
+      {"standard output and error both the report: shown nowhere",
+       {"LOG.USE", "ERRED.TXT"},
+       "File already open",
+       [&] {
+         Redirect(1, dir / "ERRED.TXT", O_APPEND);
+         Redirect(2, dir / "ERRED.TXT", O_APPEND);
+       },
+       Nowhere},
+      {"the report named /dev/stdout",
+       {"LOG.USE", "/dev/stdout"},
+       "File already open",
+       [&] {
+         Redirect(1, dir / "NAMED.TXT", O_APPEND);
+         Redirect(2, dir / "ERRORS", O_CREAT | O_TRUNC);
+       },
+       "ERRORS"},
+      {"the report named /proc/self/fd/1",
+       {"LOG.USE", "/proc/self/fd/1"},
+       "File already open",
+       [&] {
+         Redirect(1, dir / "NAMED.TXT", O_APPEND);
+         Redirect(2, dir / "ERRORS", O_CREAT | O_TRUNC);
+       },
+       "ERRORS"},
+      {"the report named /dev/stderr", {"LOG.USE", "/dev/stderr"}, "File already open",
+       [&] { Redirect(2, dir / "NAMED.TXT", O_APPEND); }, ""},
+      {"the report named /proc/self/fd/2", {"LOG.USE", "/proc/self/fd/2"}, "File already open",
+       [&] { Redirect(2, dir / "NAMED.TXT", O_APPEND); }, ""},
+      {"the report a hard link to standard output",
+       {"LOG.USE", "HARD.TXT"},
+       "File already open",
+       [&] {
+         Redirect(1, dir / "LINKED.TXT", O_APPEND);
+         Redirect(2, dir / "ERRORS", O_CREAT | O_TRUNC);
+       },
+       "ERRORS"},
+      {"the report a symbolic link to standard error", {"LOG.USE", "symbolic.txt"},
+       "File already open", [&] { Redirect(2, dir / "LINKED.TXT", O_APPEND); }, ""},
+      {"the log named /dev/stdout",
+       {"/dev/stdout", "OUT.TXT"},
+       "File already open",
+       [&] {
+         Redirect(1, dir / "LOG.USE", O_APPEND);
+         Redirect(2, dir / "ERRORS", O_CREAT | O_TRUNC);
+       },
+       "ERRORS"},
       {"a file size limit of one kilobyte",
        {"LOG.USE", "LIMITED.TXT"},
        "Disk full",
        LimitFileSize,
-       "",
-       false},
+       ""},
   };
   const std::string otherUserUnavailable = testing::OtherUserUnavailable();
   std::string leftOut;
@@ -159,24 +210,30 @@ TEST(RefusalsEndToEnd, EachAttackIsRefusedAndTheLogAndOtherReportsStayAsTheyWere
                              : RunPiped(row.Arguments, {}, dir.Path, 30000, row.BeforeExec);
     EXPECT_TRUE(run.End.Exited) << "signal " << run.End.Signal;
     EXPECT_EQ(run.End.ExitStatus, 255);
-    const std::string shown = row.ShownIn.empty() ? run.Output : ReadWholeFile(dir / row.ShownIn);
-    EXPECT_EQ(testing::FailureReportAtEnd(shown), std::optional<std::string>(row.Message))
-        << shown.substr(0, 200);
+    if (row.ShownIn == Nowhere) {
+      EXPECT_EQ(run.Output, "");
+    } else {
+      const std::string shown =
+          row.ShownIn.empty() ? run.Output : ReadWholeFile(dir / row.ShownIn);
+      EXPECT_EQ(testing::FailureReportAtEnd(shown), std::optional<std::string>(row.Message))
+          << shown.substr(0, 200);
+    }
     EXPECT_TRUE(ReadWholeFile(dir / "LOG.USE") == LogBytes) << "the log changed";
   }
   ::kill(holder, SIGKILL);
   ::waitpid(holder, nullptr, 0);
-  for (const char* name : {"READONLY.TXT", "HELD.TXT", "OLD.TXT"}) {
+  for (const char* name :
+       {"READONLY.TXT", "HELD.TXT", "OLD.TXT", "APPENDED.TXT", "ERRED.TXT", "NAMED.TXT", "LINKED.TXT"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(ReadWholeFile(dir / name), Kept);
   }
+  EXPECT_EQ(ReadWholeFile(dir / "NEW.TXT"), "");  // as the shell's > left it
   // Appended to: what was there stays in front of the console text and the refusal.
   // Made readable again first: a test run without root may not read it either.
   ASSERT_EQ(::chmod((dir / "WRITEONLY.USE").c_str(), 0644), 0);
   EXPECT_TRUE(ReadWholeFile(dir / "WRITEONLY.USE") == LogBytes)
       << "a log it could not read changed";
   EXPECT_FALSE(std::filesystem::exists(dir / "OUT.TXT"));
-  EXPECT_TRUE(ReadWholeFile(dir / "APPENDED.TXT").starts_with(Kept));
   EXPECT_FALSE(std::filesystem::exists(dir / "log.use"));
   EXPECT_FALSE(std::filesystem::exists(dir / "Log.Use"));
   EXPECT_FALSE(std::filesystem::exists(dir / "appended.txt"));
@@ -186,6 +243,61 @@ TEST(RefusalsEndToEnd, EachAttackIsRefusedAndTheLogAndOtherReportsStayAsTheyWere
     GTEST_SKIP() << "the rows that need another user were left out (" << leftOut
                  << "): " << otherUserUnavailable;
   }
+}
+
+// What stays allowed: a pipe or a terminal named as the report (by any of its names) is
+// written as any report is, and standard error may be the log, as nothing is written to it.
+TEST(RefusalsEndToEnd, APipeNamedAsTheReportIsWrittenAndStandardErrorMayBeTheLog) {
+  const testing::LogFolder folder(LogBytes);
+  const testing::TempDir& dir = folder.Dir;
+  const PipedRun clean = RunPiped({"LOG.USE", "CLEAN.TXT"}, {}, dir.Path);
+  ASSERT_EQ(clean.End.ExitStatus, 0);
+  const std::string report = ReadWholeFile(dir / "CLEAN.TXT");
+  const std::string totals = report.substr(report.rfind("Minutes charged by"));
+  const auto errorIntoOutput = [] {
+    if (::dup2(1, 2) != 2) throw std::runtime_error("cannot redirect");
+  };
+  const struct {
+    std::string Why;
+    std::vector<std::string> Arguments;
+    std::function<void()> BeforeExec;
+    bool ReportInOutput;
+  } cases[] = {
+      {"/dev/stdout a pipe", {"LOG.USE", "/dev/stdout"}, {}, true},
+      {"/proc/self/fd/1 a pipe", {"LOG.USE", "/proc/self/fd/1"}, {}, true},
+      {"/dev/stderr a pipe", {"LOG.USE", "/dev/stderr"}, errorIntoOutput, true},
+      {"standard error appended to the log",
+       {"LOG.USE", "OUT.TXT"},
+       [&] { Redirect(2, dir / "LOG.USE", O_APPEND); },
+       false},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.Why);
+    const PipedRun run = RunPiped(row.Arguments, {}, dir.Path, 30000, row.BeforeExec);
+    EXPECT_TRUE(run.End.Exited) << "signal " << run.End.Signal;
+    EXPECT_EQ(run.End.ExitStatus, 0) << run.Output.substr(0, 300);
+    const std::string written =
+        row.ReportInOutput ? run.Output : ReadWholeFile(dir / "OUT.TXT");
+    // The report's first and last lines reached it.
+    EXPECT_NE(written.find("Telix Log Analysis"), std::string::npos);
+    EXPECT_NE(written.find(totals), std::string::npos);
+    EXPECT_TRUE(ReadWholeFile(dir / "LOG.USE") == LogBytes) << "the log changed";
+  }
+}
+
+TEST(RefusalsEndToEnd, ATerminalNamedAsTheReportIsWritten) {
+  const testing::LogFolder folder(LogBytes);
+  TerminalRunOptions options;
+  options.Arguments = {"LOG.USE", "/dev/stdout"};
+  options.WorkingDirectory = folder.Dir.Path;
+  const TerminalRun run = RunInTerminal(options);
+  ASSERT_TRUE(run.End.Exited) << "signal " << run.End.Signal;
+  EXPECT_EQ(run.End.ExitStatus, 0);
+  // The report's last line reached the terminal, among the console's rows.
+  bool totals = false;
+  for (const std::string& row : run.Rows) totals = totals || row.starts_with("Minutes charged by");
+  EXPECT_TRUE(totals);
+  EXPECT_TRUE(run.CursorVisible);
 }
 
 TEST(RefusalsEndToEnd, AFileSizeLimitOnATerminalEndsWithTheFailureAndTheCursorShown) {

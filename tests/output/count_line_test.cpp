@@ -31,7 +31,7 @@ struct ConsolePair {
   testing::CapturedConsole FastCapture, RuleCapture;
   Console& Fast = FastCapture.Value;
   Console& Rule = RuleCapture.Value;
-  ProgressDisplay FastProgress;  // the counter's state that the fast path keeps
+  LineCounter FastCounter;  // the counter that keeps its own item, the fast path
   void Print(std::string_view text) {
     PrintText(Fast, text);
     PrintText(Rule, text);
@@ -85,13 +85,13 @@ TEST(CountLine, MatchesTheGeneralRuleInEveryConsoleState) {
     SCOPED_TRACE(c.Name);
     ConsolePair consoles(c.Smart);
     consoles.Print(std::string(c.Before, '.'));
-    std::int64_t fastCount = c.FirstCount;
+    consoles.FastCounter.LineCount = c.FirstCount;
     std::int64_t ruleCount = c.FirstCount;
     for (int i = 0; i < c.Counts; ++i) {
       SCOPED_TRACE(ruleCount + 1);
-      CountLine(consoles.Fast, consoles.FastProgress, fastCount);
+      CountLine(consoles.Fast, consoles.FastCounter);
       CountLineByTheRule(consoles.Rule, ruleCount);
-      ASSERT_EQ(fastCount, ruleCount);
+      ASSERT_EQ(consoles.FastCounter.LineCount, ruleCount);
       ExpectSameState(consoles.Fast, consoles.Rule);
     }
     ExpectSameBytes(consoles);
@@ -122,13 +122,13 @@ TEST(CountLines, MatchesTheGeneralRuleCountedOneByOne) {
     SCOPED_TRACE(c.Name);
     ConsolePair consoles(c.Smart);
     consoles.Print(std::string(c.Before, '.'));
-    std::int64_t fastCount = c.FirstCount;
+    consoles.FastCounter.LineCount = c.FirstCount;
     std::int64_t ruleCount = c.FirstCount;
     for (const std::int64_t step : c.Steps) {
       SCOPED_TRACE(step);
-      CountLines(consoles.Fast, consoles.FastProgress, fastCount, step);
+      CountLines(consoles.Fast, consoles.FastCounter, step);
       for (std::int64_t i = 0; i < step; ++i) CountLineByTheRule(consoles.Rule, ruleCount);
-      ASSERT_EQ(fastCount, ruleCount);
+      ASSERT_EQ(consoles.FastCounter.LineCount, ruleCount);
       ExpectSameState(consoles.Fast, consoles.Rule);
       ASSERT_EQ(consoles.Fast.RefreshCalls, consoles.Rule.RefreshCalls);
     }
@@ -140,14 +140,13 @@ TEST(CountLine, FollowsACountChangedBetweenCalls) {
   for (const bool smart : {true, false}) {
     SCOPED_TRACE(smart ? "terminal" : "plain");
     ConsolePair consoles(smart);
-    std::int64_t fastCount = 0;
     std::int64_t ruleCount = 0;
     for (const std::int64_t jump : {0, 40, 0, -45, 0, 999, 0}) {
-      fastCount += jump;
+      consoles.FastCounter.LineCount += jump;
       ruleCount += jump;
-      CountLine(consoles.Fast, consoles.FastProgress, fastCount);
+      CountLine(consoles.Fast, consoles.FastCounter);
       CountLineByTheRule(consoles.Rule, ruleCount);
-      ASSERT_EQ(fastCount, ruleCount);
+      ASSERT_EQ(consoles.FastCounter.LineCount, ruleCount);
       ExpectSameState(consoles.Fast, consoles.Rule);
     }
     ExpectSameBytes(consoles);
@@ -159,11 +158,10 @@ TEST(CountLine, ShowsTheCountAfterTheNoticeAndLeavesTheCursorOnRow9) {
   Console& console = captured.Value;
   PlaceCursor(console, 8, 1);
   PrintText(console, "Analyzing Line Number: ");
-  std::int64_t lineCount = 9;
+  LineCounter counter{.LineCount = 9};
   SetColours(console, 20, 0);
-  ProgressDisplay progress;
-  CountLine(console, progress, lineCount);
-  EXPECT_EQ(lineCount, 10);
+  CountLine(console, counter);
+  EXPECT_EQ(counter.LineCount, 10);
   std::string row;
   for (int column = 1; column <= 28; ++column)
     row +=

@@ -149,6 +149,8 @@ TEST(FileErrorMessages, MapTheSystemsErrorsToTheRunsMessages) {
       {EMFILE, "Device I/O error", "Device I/O error", "Too many files", "Too many files"},
       {ENFILE, "Device I/O error", "Device I/O error", "Too many files", "Too many files"},
       {ENAMETOOLONG, "Device I/O error", "Device I/O error", "Bad file name", "Bad file name"},
+      // A lease another program holds refuses a non-blocking open of the report.
+      {EWOULDBLOCK, "Device I/O error", "Device I/O error", "File not found", "Permission denied"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.Error);

@@ -263,8 +263,12 @@ TEST(OpenFiles, RefusesOutputNamesThatCannotBeCreated) {
       {"LOG.USE\\OUT.TXT", "Path not found"},  // a file where a directory should be
       {"C:OUT.TXT", "Path not found"},
       {"c:\\out.txt", "Path not found"},
+      {"NODIR\\", "Path not found"},  // a directory's name, in a directory that is missing
+      {"nodir/", "Path not found"},
+      {"SUB\\NODIR\\", "Path not found"},
       {"SUB", "Path/File access error"},
       {"SUB\\", "Path/File access error"},
+      {"sub/", "Path/File access error"},
       {"FIFO", "Device unavailable"},  // nobody reads it: the run must not hang
       {"OUT\"X", "Bad file name"},
       {"OUT+X", "Bad file name"},

@@ -14,7 +14,9 @@ std::vector<EnvironmentChange> FixedClockEnvironment(const std::string& alsoPrel
        alsoPreloaded.empty() ? std::string(FakeClockLibrary)
                              : std::string(FakeClockLibrary) + ":" + alsoPreloaded},
       {"FAKETIME", "1993-08-01 09:00:00"},
-      {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
+      // The steady clock stands still too, so that the run's seconds are 0 however long a
+      // loaded machine takes.
+      {"FAKETIME_DONT_FAKE_MONOTONIC", std::nullopt},
       // The sanitizer build wants its runtime first; the preloaded clock is harmless to it.
       {"ASAN_OPTIONS", "verify_asan_link_order=0"},
   };

@@ -8,8 +8,8 @@
 
 namespace tolrep::testing {
 
-// The environment changes that fix the clock at 1993-08-01 09:00:00 (the monotonic clock left
-// alone); alsoPreloaded, when not empty, is preloaded after the fake clock.
+// The environment changes that fix the clock at 1993-08-01 09:00:00, the steady clocks standing
+// still with it; alsoPreloaded, when not empty, is preloaded after the fake clock.
 std::vector<EnvironmentChange> FixedClockEnvironment(const std::string& alsoPreloaded = {});
 
 }  // namespace tolrep::testing

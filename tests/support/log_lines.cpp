@@ -23,8 +23,9 @@ std::vector<std::string> ReadAllLines(const std::string& path, std::size_t block
 }
 
 MarkedLinesSeen ReadAllMarkedLines(const std::string& path, std::size_t blockSize,
-                                   bool elapsedInSearchOnly) {
-  const MarkedReading reading = ReadMarkedLines(path, blockSize, elapsedInSearchOnly);
+                                   bool elapsedInSearchOnly, bool listsAnyNumber) {
+  const MarkedReading reading =
+      ReadMarkedLines(path, blockSize, elapsedInSearchOnly, listsAnyNumber);
   EXPECT_EQ(reading.UncountedAtEnd, 0u) << "lines left uncounted at the end";
   return reading.Seen;
 }

@@ -15,8 +15,8 @@ namespace tolrep::testing {
 std::vector<std::string> ReadAllLines(const std::string& path, std::size_t blockSize);
 
 // The file read with ReadMarkedLine, blocks of blockSize bytes, counted on a plain console;
-// elapsedInSearchOnly as the scan's reader has it.
+// elapsedInSearchOnly and listsAnyNumber as the reader's fields of those names.
 MarkedLinesSeen ReadAllMarkedLines(const std::string& path, std::size_t blockSize,
-                                   bool elapsedInSearchOnly = false);
+                                   bool elapsedInSearchOnly = false, bool listsAnyNumber = false);
 
 }  // namespace tolrep::testing

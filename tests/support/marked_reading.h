@@ -14,8 +14,9 @@ struct MarkedReading {
 };
 
 // The file read with ReadMarkedLine, blocks of blockSize bytes, counted on a plain console
-// that writes into an in-memory file; elapsedInSearchOnly as the scan's reader has it.
+// that writes into an in-memory file; elapsedInSearchOnly and listsAnyNumber as the reader's
+// fields of those names.
 MarkedReading ReadMarkedLines(const std::string& path, std::size_t blockSize,
-                              bool elapsedInSearchOnly);
+                              bool elapsedInSearchOnly, bool listsAnyNumber = false);
 
 }  // namespace tolrep::testing

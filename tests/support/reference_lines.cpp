@@ -34,36 +34,20 @@ std::vector<std::string> LinesByTheRules(const std::string& bytes) {
   return lines;
 }
 
-MarkedLinesSeen MarkedLinesOf(const std::vector<std::string>& lines) {
+MarkedLinesSeen MarkedLinesOf(const std::vector<std::string>& lines, bool anyNumber) {
   MarkedLinesSeen seen;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const MarkedLineSeen line{i, lines[i], LineHas(lines[i], ConnectionMarker),
-                              LineHas(lines[i], NumberMarker), LineHas(lines[i], ElapsedMarker)};
-    if (line.Connection || line.Number || line.Elapsed) seen.Lines.push_back(line);
+    const MarkedLineSeen line{i,
+                              lines[i],
+                              LineHas(lines[i], ConnectionMarker),
+                              LineHas(lines[i], NumberMarker),
+                              LineHas(lines[i], ElapsedMarker),
+                              anyNumber && LineHas(lines[i], AnyNumberMarker)};
+    if (line.Connection || line.Number || line.Elapsed || line.AnyNumber)
+      seen.Lines.push_back(line);
     seen.Console += " " + std::to_string(i + 1) + " \r\n";
   }
   seen.LinesCounted = static_cast<std::int64_t>(lines.size());
-  return seen;
-}
-
-MarkedLinesSeen AsTheCallSearchLooks(MarkedLinesSeen seen) {
-  std::vector<MarkedLineSeen> looked;
-  bool searching = false;
-  bool outdated = false;  // the last line kept is a connection that the next one outdates
-  for (MarkedLineSeen& line : seen.Lines) {
-    if (searching) {
-      looked.push_back(line);
-      searching = line.Connection ? line.Number : !line.Elapsed;
-      outdated = false;
-    } else if (line.Connection || line.Number) {
-      if (outdated && line.Connection) looked.pop_back();
-      line.Elapsed = false;
-      looked.push_back(line);
-      searching = line.Number;
-      outdated = line.Connection && !line.Number;
-    }
-  }
-  seen.Lines = std::move(looked);
   return seen;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The log's line rules read one byte at a time, and the lines among them that hold a marker and
-// that a call search looks at: the plain reading that the log reader's block-wise scans are held
-// against (by its tests and by the fuzz target). Needs no test framework.
+// The log's line rules read one byte at a time, and the lines among them that hold a marker:
+// the plain reading that the log reader's block-wise scans are held against (by its tests and
+// by the fuzz target). Needs no test framework.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,7 +18,7 @@ std::vector<std::string> LinesByTheRules(const std::string& bytes);
 struct MarkedLineSeen {
   std::size_t Index = 0;
   std::string Text;
-  bool Connection = false, Number = false, Elapsed = false;
+  bool Connection = false, Number = false, Elapsed = false, AnyNumber = false;
   bool operator==(const MarkedLineSeen&) const = default;
 };
 
@@ -29,13 +29,8 @@ struct MarkedLinesSeen {
   bool operator==(const MarkedLinesSeen&) const = default;
 };
 
-// What the lines give: those holding a marker (by plain substring tests) and the counter of all.
-MarkedLinesSeen MarkedLinesOf(const std::vector<std::string>& lines);
-// The marked lines as a call search looks at them: outside a search (before a line with the
-// number marker, after one with the connection or elapsed marker) only lines with the
-// connection or number marker, their elapsed marker cleared, and of a connection line without
-// a number that the next one of them follows with the connection marker, only that next one;
-// in a search every one.
-MarkedLinesSeen AsTheCallSearchLooks(MarkedLinesSeen seen);
+// What the lines give: those holding a marker (by plain substring tests; the number lead-in
+// only with anyNumber) and the counter of all.
+MarkedLinesSeen MarkedLinesOf(const std::vector<std::string>& lines, bool anyNumber = false);
 
 }  // namespace tolrep::testing

@@ -1,6 +1,7 @@
 #pragma once
-// The byte-scan paths this processor can run, for tests that hold every path against the
-// plain rules. Needs no test framework.
+// The byte-scan paths the tests run: every path, natively where this processor has it and
+// otherwise on emulated instructions where the build carries them (TOLREP_SCAN_EMULATION), for
+// tests that hold every path against the plain rules. Needs no test framework.
 #include <string>
 #include <vector>
 
@@ -8,16 +9,19 @@
 
 namespace tolrep::testing {
 
-// Plain first, then the wider ones the processor has.
-std::vector<ScanPath> AvailableScanPaths();
+// Plain first, then the wider ones that run here; the first call says on standard error which
+// of them run natively, which emulated, and which not at all.
+std::vector<ScanPath> TestedScanPaths();
 
-// Uses a path for as long as it lives, then the one used before.
+// Uses a path for as long as it lives, natively where the processor has it, else emulated,
+// then the one used before.
 struct ScanPathChoice {
   explicit ScanPathChoice(ScanPath path);
   ~ScanPathChoice();
   ScanPathChoice(const ScanPathChoice&) = delete;
   ScanPathChoice& operator=(const ScanPathChoice&) = delete;
   ScanPath Before;
+  bool BeforeEmulated;
 };
 
 }  // namespace tolrep::testing

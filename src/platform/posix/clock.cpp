@@ -20,4 +20,16 @@ ClockReading ReadClock() {
   return reading;
 }
 
+std::int64_t ReadSteadyClock() {
+  timespec now{};
+  // The boot-time clock goes on while the machine sleeps, so a run that spans a suspend shows
+  // the time it really took.
+#if defined(CLOCK_BOOTTIME)
+  if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) clock_gettime(CLOCK_MONOTONIC, &now);
+#else
+  clock_gettime(CLOCK_MONOTONIC, &now);
+#endif
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 }  // namespace tolrep

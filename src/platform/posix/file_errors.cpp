@@ -41,11 +41,13 @@ std::string_view LogOpenErrorMessage(int error, bool directoryMissing) {
 
 std::string_view ReportOpenErrorMessage(int error) {
   // Creating a file: a missing name means a missing directory, and no room for one more
-  // directory entry or inode is the full directory of a DOS disk.
+  // directory entry or inode is the full directory of a DOS disk. The report is opened
+  // without waiting, so a lease another program holds on it refuses the open at once.
   static constexpr ErrorText Report[] = {
       {ENOENT, "Path not found"},
       {ENOSPC, "Too many files"},
       {EDQUOT, "Too many files"},
+      {EWOULDBLOCK, "Permission denied"},
   };
   const std::string_view own = LookUp(Report, error, {});
   return own.empty() ? LookUp(OpenShared, error, "Path/File access error") : own;

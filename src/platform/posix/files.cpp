@@ -52,7 +52,8 @@ bool LockForWriting(int fd) {
 void TakeOpenReport(int fd, const struct stat* log, bool& created) {
   struct stat facts {};
   if (::fstat(fd, &facts) != 0) FailRun(ReportOpenErrorMessage(errno));
-  if ((log != nullptr && SameFile(facts, *log)) || WritesToFileOf(StandardOutputFd, fd)) {
+  if ((log != nullptr && SameFile(facts, *log)) || WritesToFileOf(StandardOutputFd, fd) ||
+      WritesToFileOf(StandardErrorFd, fd)) {
     FailRun("File already open");
   }
   if (S_ISREG(facts.st_mode)) {
@@ -76,12 +77,23 @@ bool IsSymbolicLink(const std::filesystem::path& path) {
   return ::lstat(path.c_str(), &facts) == 0 && S_ISLNK(facts.st_mode);
 }
 
+// The error that opening path for writing failed with, as the name's directory explains it:
+// a name ending in a separator reads as a directory, and the system reports EISDIR for it
+// whether that directory exists or not; a missing one is the missing directory of the path.
+int OpenErrorOfName(const std::filesystem::path& path, int error) {
+  struct stat facts {};
+  if (error == EISDIR && ::stat(path.c_str(), &facts) != 0 && errno == ENOENT) return ENOENT;
+  return error;
+}
+
 // Opens path for writing, not emptied: that waits for the checks on the open descriptor.
 // Creates it when it is missing, and then sets created. The creation is exclusive, so created
 // holds only for a file this run made: one that another program (another run writing the same
 // report) made in between is opened as found, never taken for this run's and removed on a
 // refusal. A symbolic link to nothing has its target made, as a plain O_CREAT does. Without
-// O_NONBLOCK a FIFO nobody reads would hang the run here; it gives ENXIO instead.
+// O_NONBLOCK a FIFO nobody reads would hang the run here; it gives ENXIO instead, and a file
+// another program holds a lease on gives EWOULDBLOCK at once instead of waiting for the lease
+// to be broken.
 int OpenOrCreate(const std::filesystem::path& path, bool& created) {
   constexpr int Flags = O_WRONLY | O_CLOEXEC | O_NONBLOCK;
   for (;;) {
@@ -94,7 +106,7 @@ int OpenOrCreate(const std::filesystem::path& path, bool& created) {
       if (fd < 0 && errno == EEXIST) continue;  // made in between: open it as found
     }
     if (fd >= 0) return fd;
-    if (errno != EINTR) FailRun(ReportOpenErrorMessage(errno));
+    if (errno != EINTR) FailRun(ReportOpenErrorMessage(OpenErrorOfName(path, errno)));
   }
 }
 

@@ -14,7 +14,38 @@
 namespace tolrep {
 
 namespace {
-constexpr int BlockedWriteWaitMilliseconds = 5000;
+
+// The wait for room looks at the end signals this often, however a signal races the poll.
+constexpr int RoomPollMilliseconds = 100;
+
+// After an end signal only a terminal is still waited for: output that Ctrl-S holds back is
+// let go and then drains. Nothing but its reader can make room in a pipe, so the run gives up
+// the console there and ends.
+bool StillWaitedForAfterEndSignal(int fd, bool& letGo) {
+  if (isatty(fd) != 1) return false;
+  if (!letGo) {
+    LetHeldOutputGo(fd);
+    letGo = true;
+  }
+  return true;
+}
+
+// Waits for room on fd after a write found none: a descriptor that whoever started the
+// program made non-blocking, on a slow reader or a terminal held by Ctrl-S. It waits for as
+// long as that takes, as a blocking write would. True when the next write may go on (room, or
+// a reader gone or an error, which that write reports); false when an end signal ends the wait.
+bool AwaitRoom(int fd, bool& letGo) {
+  for (;;) {
+    if (EndSignalArrived() != 0 && !StillWaitedForAfterEndSignal(fd, letGo)) return false;
+    struct pollfd ready {
+      fd, POLLOUT, 0
+    };
+    const int polled = poll(&ready, 1, RoomPollMilliseconds);
+    if (polled > 0) return true;
+    if (polled < 0 && errno != EINTR) return false;
+  }
+}
+
 }  // namespace
 
 bool StandardOutputIsTerminal() {
@@ -46,12 +77,11 @@ TerminalSize QueryTerminalSize(int fd) {
 bool WriteToTerminal(int fd, const char* data, std::size_t size) {
   bool letGo = false;
   while (size > 0) {
-    // Output held back by Ctrl-S blocks the write until Ctrl-Q. An end signal cuts the write
-    // short; the held output is then let go, so that the run can end in order.
-    if (!letGo && EndSignalArrived() != 0) {
-      LetHeldOutputGo(fd);
-      letGo = true;
-    }
+    // Output held back by Ctrl-S blocks the write until Ctrl-Q, and a pipe without room blocks
+    // it until its reader reads. An end signal cuts such a write short; the held output is then
+    // let go and the terminal written on, while a pipe or file is written no more (a blocking
+    // write would wait again), so that the run can end in order.
+    if (EndSignalArrived() != 0 && !StillWaitedForAfterEndSignal(fd, letGo)) return false;
     const ssize_t written = write(fd, data, size);
     if (written > 0) {
       data += written;
@@ -59,12 +89,8 @@ bool WriteToTerminal(int fd, const char* data, std::size_t size) {
       continue;
     }
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // Output opened non-blocking by someone else: wait for room, but not for ever.
-      struct pollfd ready {
-        fd, POLLOUT, 0
-      };
-      if (poll(&ready, 1, BlockedWriteWaitMilliseconds) > 0) continue;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && AwaitRoom(fd, letGo)) {
+      continue;
     }
     return false;
   }

@@ -49,17 +49,12 @@ SettingsLayer KeyWait;  // raw during the key wait
 constexpr char RestoreBytes[] = "\x1b[0m\x1b[?25h\r\n";
 
 void WriteRestoreBytes() {
-  // On the way out after an end signal, output held back by Ctrl-S is let go first: the bytes
-  // would wait for Ctrl-Q, and a second end signal is blocked while they are written.
-  if (EndSignal != 0) LetHeldOutputGo(STDOUT_FILENO);
-  std::size_t done = 0;
-  while (done < sizeof RestoreBytes - 1) {
-    const ssize_t written =
-        write(STDOUT_FILENO, RestoreBytes + done, sizeof RestoreBytes - 1 - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    done += static_cast<std::size_t>(written);
-  }
+  // On the way out after an end signal, output held back by Ctrl-S is let go first (the bytes
+  // would wait for Ctrl-Q, and a second end signal is blocked while they are written); a
+  // terminal without room, also one handed over non-blocking, is waited for.
+  const int savedErrno = errno;
+  WriteToTerminal(STDOUT_FILENO, RestoreBytes, sizeof RestoreBytes - 1);
+  errno = savedErrno;
 }
 
 // True unless another process group has the terminal; a terminal that is not the program's
@@ -302,7 +297,9 @@ bool WaitForAnyKey() {
     if (polled < 0) break;
     char key = 0;
     const ssize_t got = read(STDIN_FILENO, &key, 1);
-    if (got < 0 && errno == EINTR) continue;
+    // A key that another reader of the terminal took first leaves nothing to read on input
+    // handed over non-blocking: the wait goes on.
+    if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     break;  // a key, the end of input or an error: the wait is over
   }
   tcflush(STDIN_FILENO, TCIFLUSH);

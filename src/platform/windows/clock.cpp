@@ -18,4 +18,15 @@ ClockReading ReadClock() {
   return reading;
 }
 
+std::int64_t ReadSteadyClock() {
+  LARGE_INTEGER count{};
+  LARGE_INTEGER frequency{};
+  QueryPerformanceCounter(&count);
+  QueryPerformanceFrequency(&frequency);
+  // Whole seconds and the rest apart, so that the product cannot overflow.
+  const std::int64_t perSecond = frequency.QuadPart;
+  return count.QuadPart / perSecond * 1'000'000'000 +
+         count.QuadPart % perSecond * 1'000'000'000 / perSecond;
+}
+
 }  // namespace tolrep

@@ -1,0 +1,44 @@
+#pragma once
+// The fields of a call as tolrep-calls writes them: ISO dates and times, the number as dialled,
+// charged minutes and seconds without a 16-bit limit, and the log's text as UTF-8 CSV fields.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "analysis/call_walk.h"
+
+namespace tolrep {
+
+// YYYY-MM-DD from the yy-mm-dd at the start of a line (80-99 are 19xx, 00-79 are 20xx), or
+// empty when those characters are not a date.
+std::string IsoDateOf(std::string_view numberLine);
+// The same into date (10 characters); returns its length, 10 or 0.
+std::size_t IsoDateInto(std::string_view numberLine, char* date);
+// HH:MM:SS from characters 11-18 of a line, or empty when they are not a time of day.
+std::string_view IsoTimeOf(std::string_view numberLine);
+// The number as dialled: what follows the line's number marker ("#  : 1" for a long-distance
+// call, else the first "#  : "), without trailing blanks.
+std::string_view DialledNumberOf(std::string_view numberLine, CallStatus status);
+// The charged minutes and the seconds of a call's length, in 64 bits.
+std::int64_t ChargedMinutesOf(const CallLength& length);
+std::int64_t SecondsOf(const CallLength& length);
+// The status as the status column writes it.
+std::string_view StatusName(CallStatus status);
+
+// Text from the log (code page 437) in UTF-8; with formulaSafe, a text that a spreadsheet would
+// take for a formula (first character =, +, -, @, tab or CR) gets a leading apostrophe.
+std::string LogTextOf(std::string_view text, bool formulaSafe);
+// True when text from the log stands in its CSV field as it is: ASCII, nothing to quote, and
+// (with formulaSafe) not taken for a formula.
+bool IsPlainLogText(std::string_view text, bool formulaSafe);
+// Appends text from the log (code page 437) as one CSV field in UTF-8: quoted where it holds a
+// comma, a double quote, a CR or an LF. With formulaSafe, a field that a spreadsheet would take
+// for a formula (first character =, +, -, @, tab or CR) gets a leading apostrophe.
+void AppendLogTextField(std::string& out, std::string_view text, bool formulaSafe);
+// The UTF-8 text of code page 437 bytes: bytes below 80h as they are, the others as their glyphs.
+void AppendUtf8OfCp437(std::string& out, std::string_view text);
+// Appends text (UTF-8 already) as one CSV field, quoted where needed.
+void AppendCsvField(std::string& out, std::string_view text);
+void AppendNumberField(std::string& out, std::int64_t value);
+
+}  // namespace tolrep
