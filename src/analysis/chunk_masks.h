@@ -1,8 +1,9 @@
 #pragma once
 // The byte scans' searches and the line pass's mask builder, written once over the primitives
 // of a set (analysis/scan_set_plain.h and its siblings): a path is one set's tag handed in.
-// Included only by the files that compile the paths (analysis/byte_scan.cpp and the emulated
-// paths of the tests), where an entry function with the set's target inlines all of it.
+// Included only by the files that compile the paths (analysis/byte_scan.cpp, and
+// analysis/emulated_scans.cpp for the tests), where an entry function with the set's target
+// inlines all of it.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -88,10 +89,27 @@ template <MarkerSet Looked, class Set>
   return found;
 }
 
+namespace masks {
+
+// The bits of the last Width bytes before end, from p on, bit 0 for p: one more step that
+// overlaps the bytes before p, where a range of begin to end holds at least Width bytes (so
+// nothing before begin is read); false where it does not.
+template <class Set, class Bits>
+[[gnu::always_inline]] inline bool LastStepBits(const char* begin, const char* p, const char* end,
+                                                Bits bits, std::uint64_t& found) {
+  if (end - begin < static_cast<std::ptrdiff_t>(Set::Width)) return false;
+  const char* const last = end - Set::Width;
+  found = bits(last) >> (p - last);
+  return true;
+}
+
+}  // namespace masks
+
 // The first byte in [p, end) that is CR, LF, NUL or Ctrl-Z, or end.
 template <class Set>
 [[gnu::always_inline]] inline const char* FindLineByteWith(Set set, const char* p,
                                                            const char* end) {
+  const char* const begin = p;
   if constexpr (Set::Width < ChunkBytes) {
     // Lines are longer than a vector: a chunk's bits at a time.
     while (end - p >= static_cast<std::ptrdiff_t>(ChunkBytes)) {
@@ -107,6 +125,11 @@ template <class Set>
     if (found != 0) return p + __builtin_ctzll(found);
     p += Set::Width;
   }
+  std::uint64_t found = 0;
+  if (p != end &&
+      masks::LastStepBits<Set>(
+          begin, p, end, [set](const char* at) { return masks::LineByteBits(set, at); }, found))
+    return found != 0 ? p + __builtin_ctzll(found) : end;
   while (p != end && !IsLineByte(*p)) ++p;
   return p;
 }
@@ -129,11 +152,17 @@ template <class Set>
 template <class Set>
 [[gnu::always_inline]] inline const char* FindAnyOfWith(Set set, const char* p, const char* end,
                                                         char a, char b, char c) {
+  const char* const begin = p;
   while (end - p >= static_cast<std::ptrdiff_t>(Set::Width)) {
     const std::uint64_t found = AnyOfBits(set, p, a, b, c, c);
     if (found != 0) return p + __builtin_ctzll(found);
     p += Set::Width;
   }
+  std::uint64_t found = 0;
+  if (p != end &&
+      masks::LastStepBits<Set>(
+          begin, p, end, [=](const char* at) { return AnyOfBits(set, at, a, b, c, c); }, found))
+    return found != 0 ? p + __builtin_ctzll(found) : end;
   while (p != end && *p != a && *p != b && *p != c) ++p;
   return p;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "analysis/byte_scan.h"
+#include "analysis/markers.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
 #include "platform/signals.h"
@@ -33,6 +34,45 @@ void AppendCapped(std::string& line, const char* from, const char* to) {
 
 void AppendCapped(std::string& line, char c) {
   if (line.size() < MaxTextLength) line.push_back(c);
+}
+
+// Bytes looked at one by one before a search is called: the pieces of a damaged line (text
+// between NULs, a line of a NUL alone) are short, and a call costs more than they do.
+constexpr std::ptrdiff_t ShortPiece = 4;
+
+// FindLineByte, the first few bytes stepped over one by one.
+const char* NextLineByte(const char* from, const char* end) {
+  const char* const near = end - from > ShortPiece ? from + ShortPiece : end;
+  const char* p = from;
+  while (p != near && !IsLineByte(*p)) ++p;
+  return p == near && near != end ? FindLineByte(near, end) : p;
+}
+
+bool IsMarkerFirstByte(char byte) {
+  const FirstBytes& first = MarkerFirstBytes;
+  return byte == first.Bytes[0] || byte == first.Bytes[1] || byte == first.Bytes[2];
+}
+
+// Whether a marker starts at p, the NULs between its bytes dropped as the line rules drop them,
+// within [p, end). (One that runs past end is in a line that does too, which is not skipped.)
+bool MarkerStartsSkippingNuls(const char* p, const char* end) {
+  for (const std::string_view marker : LineMarkerTexts) {
+    const char* q = p;
+    std::size_t matched = 0;
+    for (; matched < marker.size() && q != end; ++q) {
+      if (*q == Nul) continue;
+      if (*q != marker[matched]) break;
+      ++matched;
+    }
+    if (matched == marker.size()) return true;
+  }
+  return false;
+}
+
+// SkipNuls from a NUL, a lone one without a call.
+const char* PastNuls(const char* nul, const char* end) {
+  const char* const next = nul + 1;
+  return next == end || *next == Nul ? SkipNuls(next, end) : next;
 }
 
 // Keeps what is still needed of the block, which is about to be read anew: from KeepFrom or
@@ -114,7 +154,7 @@ bool ReadLine(LogChannel& log, std::string& line, bool inBlockOnly) {
     const char* const block = log.Block.get();
     const char* const from = block + log.Position;
     const char* const end = block + log.Filled;
-    const char* const special = FindLineByte(from, end);
+    const char* const special = NextLineByte(from, end);
     if (special != from) {
       AppendCapped(line, from, special);
       afterStoredLineFeed = false;
@@ -140,10 +180,24 @@ bool ReadLine(LogChannel& log, std::string& line, bool inBlockOnly) {
         AppendCapped(line, LineFeed);
         afterStoredLineFeed = true;
         break;
-      case Nul:  // dropped, and so is the rest of a run of them, in one go
-        log.Position = static_cast<std::size_t>(SkipNuls(special, end) - block);
+      case Nul: {  // dropped, and so is the rest of a run of them, in one go
+        const char* p = PastNuls(special, end);
+        // Text with a NUL after each byte (a log saved as UTF-16) goes on here, pair by pair.
+        char text[64];
+        std::size_t kept = 0;
+        while (end - p >= 2 && !IsLineByte(p[0]) && p[1] == Nul) {
+          text[kept++] = p[0];
+          p += 2;
+          if (kept == sizeof text) {
+            AppendCapped(line, text, text + kept);
+            kept = 0;
+          }
+        }
+        AppendCapped(line, text, text + kept);
+        log.Position = static_cast<std::size_t>(p - block);
         afterStoredLineFeed = false;
         break;
+      }
       default:  // Ctrl-Z: the line ends here and nothing behind it is ever read
         log.CtrlZSeen = true;
         return true;
@@ -165,6 +219,40 @@ void ReadLogLine(LogChannel& log, std::string& line) {
 
 bool ReadLogLineInBlock(LogChannel& log, std::string& line) {
   return ReadLine(log, line, true);
+}
+
+std::size_t SkipDamagedUnmarkedLines(LogChannel& log) {
+  if (log.CtrlZSeen) return 0;
+  const char* const block = log.Block.get();
+  const char* const end = block + log.Filled;
+  const char* p = block + log.Position;
+  std::size_t lines = 0;
+  for (;;) {
+    const char* const start = p;
+    bool damaged = false;
+    bool afterStoredLineFeed = false;
+    for (;; ++p) {
+      if (p == end) {
+        log.Position = static_cast<std::size_t>(start - block);
+        return lines;
+      }
+      const char byte = *p;
+      if (byte == CarriageReturn && !afterStoredLineFeed) break;
+      if (byte == EndOfFileMark || (IsMarkerFirstByte(byte) && MarkerStartsSkippingNuls(p, end))) {
+        log.Position = static_cast<std::size_t>(start - block);
+        return lines;
+      }
+      damaged = damaged || byte == LineFeed || byte == Nul;
+      afterStoredLineFeed = byte == LineFeed;
+    }
+    // p is the CR that ends the line; whether an LF follows must be in the block.
+    if (!damaged || end - p < 2) {
+      log.Position = static_cast<std::size_t>(start - block);
+      return lines;
+    }
+    p += p[1] == LineFeed ? 2 : 1;
+    ++lines;
+  }
 }
 
 void KeepLogBytesFrom(LogChannel& log, std::int64_t from) {

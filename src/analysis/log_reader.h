@@ -74,6 +74,12 @@ void AppendLogBytes(const LogChannel& log, std::int64_t from, std::int64_t to, s
 // at: true, with the line read. False where the line needs the next block; the position is
 // then as it was, and line holds nothing of use.
 bool ReadLogLineInBlock(LogChannel& log, std::string& line);
+// Steps over the lines from the position on that ReadLogLineInBlock would read as damaged ones
+// (a NUL dropped or an LF stored in them) holding no marker of LineMarkerTexts
+// (analysis/markers.h), one byte at a time and without storing them; gives how many. Stops at
+// the start of the first other line: a clean one, one that may hold a marker, one ending at or
+// after the block's last byte, or one a Ctrl-Z cuts.
+std::size_t SkipDamagedUnmarkedLines(LogChannel& log);
 // Closes the log; does nothing when it is not open.
 void CloseLog(LogChannel& log);
 

@@ -37,6 +37,19 @@ void ReserveRuleLines(MarkedLineReader& reader) {
   }
 }
 
+// The longest damaged line (in bytes of the file) after which the next ones are stepped over.
+constexpr std::size_t ShortDamagedLine = 32;
+
+// Whether a pass would have taken the line the rules just read from start on in the block, as
+// text: its bytes are its text, then a CR and maybe an LF (no NUL dropped, no LF stored). A
+// line cut to the text limit counts as one.
+bool PassWouldTake(const LogChannel& log, std::size_t start, std::string_view text) {
+  const std::size_t bytes = log.Position - start;
+  if (text.size() >= MaxTextLength) return true;
+  const bool pairEnd = bytes >= 2 && log.Block[log.Position - 1] == '\n';
+  return bytes == text.size() + 1 + (pairEnd ? 1 : 0) && text.find('\n') == std::string_view::npos;
+}
+
 // The markers of a line the line rules read or cut, as the pass gives them: FindMarkers, with
 // the number lead-in only where it is listed. True when the line is handed out.
 bool TakeMarkersOf(const MarkedLineReader& reader, std::string_view text, LineMarkers& markers) {
@@ -76,6 +89,46 @@ bool CallSearchesPruned() {
   return Pruning();
 }
 
+namespace {
+
+// The line the pass stopped at, read by the rules, and on while the lines read are damaged ones
+// within the block that hold no marker; true when the last one read is to be handed out. The
+// count catches up first only where a read needs the next block, which may fail: the lines
+// of a run of damaged lines inside one block are counted in one step.
+bool ReadRuleLines(MarkedLineReader& reader, MarkedLine& line) {
+  LogChannel& log = reader.Log;
+  ReserveRuleLines(reader);
+  KeepHeldLines(reader);  // from here on the held lines are copies: reads do not touch them
+  for (;;) {
+    if (reader.CountsBeforeRead) ++reader.LinesRead;
+    const std::size_t start = log.Position;
+    reader.RuleLineStart = log.BlockOffset + static_cast<std::int64_t>(start);
+    if (ReadLogLineInBlock(log, reader.RuleLine)) {
+      reader.OnRules = !PassWouldTake(log, start, reader.RuleLine);
+    } else {
+      ShowLinesRead(reader);
+      ReadLogLine(log, reader.RuleLine);
+      reader.OnRules = false;
+    }
+    if (!reader.CountsBeforeRead) ++reader.LinesRead;
+    const bool marked = TakeMarkersOf(reader, reader.RuleLine, line.Markers);
+    reader.SearchMayRun = SearchMayRunAfter(line.Markers, reader.SearchMayRun, false);
+    if (marked) {
+      line.Text = reader.RuleLine;
+      return true;
+    }
+    // At the block's end the outer loop reads on (LogAtEnd would read the file here).
+    if (!reader.OnRules || log.Position >= log.Filled || LogAtEnd(log)) return false;
+    // After a short damaged line, those after it that cannot hold a marker are only counted
+    // (longer ones the rules read faster than a byte loop looks at them).
+    if (log.Position - start > ShortDamagedLine) continue;
+    reader.LinesRead += static_cast<std::int64_t>(SkipDamagedUnmarkedLines(log));
+    if (log.Position >= log.Filled || LogAtEnd(log)) return false;
+  }
+}
+
+}  // namespace
+
 bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line) {
   LogChannel& log = reader.Log;
   for (;;) {
@@ -88,24 +141,9 @@ bool ReadMarkedLineOnwards(MarkedLineReader& reader, MarkedLine& line) {
       ShowLinesRead(reader);
       return false;
     }
-    if (tookNothing) {
-      // The line the pass stopped at, read by the rules. The count catches up first only
-      // where the read needs the next block, which may fail: the lines of a run of such lines
-      // inside one block are counted in one step.
-      if (reader.CountsBeforeRead) ++reader.LinesRead;
-      ReserveRuleLines(reader);
-      KeepHeldLines(reader);
-      reader.RuleLineStart = log.BlockOffset + static_cast<std::int64_t>(log.Position);
-      if (!ReadLogLineInBlock(log, reader.RuleLine)) {
-        ShowLinesRead(reader);
-        ReadLogLine(log, reader.RuleLine);
-      }
-      if (!reader.CountsBeforeRead) ++reader.LinesRead;
-      const bool marked = TakeMarkersOf(reader, reader.RuleLine, line.Markers);
-      reader.SearchMayRun = SearchMayRunAfter(line.Markers, reader.SearchMayRun, false);
-      if (!marked) continue;
-      line.Text = reader.RuleLine;
-      return true;
+    if (tookNothing || reader.OnRules) {
+      if (ReadRuleLines(reader, line)) return true;
+      continue;
     }
     const char* const block = log.Block.get();
     reader.Pass.ElapsedInSearchOnly = reader.ElapsedInSearchOnly && Pruning();

@@ -39,6 +39,10 @@ struct MarkedLineReader {
   std::size_t NextMark = 0;   // the pass's next mark to hand out
   std::size_t PassLinesRead = 0;
   bool PassOpen = false;
+  // The line rules read on, without a pass, while the lines they read are ones a pass would
+  // stop at (damaged lines: a NUL, a lone LF): a pass that stops at once costs more than the
+  // line it leaves to the rules.
+  bool OnRules = false;
   // For a reader of call searches (analysis/call_search.h): where no search runs, a line whose
   // only marker is the elapsed one may be left out, and the elapsed marker missing, and so may
   // a connection line that the next connection line outdates.

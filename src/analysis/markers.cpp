@@ -17,29 +17,18 @@ bool MarkerAt(std::string_view line, std::size_t at, std::string_view marker) {
          std::memcmp(line.data() + at, marker.data(), marker.size()) == 0;
 }
 
-// The markers' distinct first bytes; the sweep stops only at those.
-struct FirstBytes {
-  char Bytes[3] = {};
-  std::size_t Count = 0;
-};
-
-constexpr FirstBytes FirstBytesOfMarkers() {
-  FirstBytes first;
-  for (const std::string_view marker : LineMarkerTexts) {
-    bool known = false;
-    for (std::size_t i = 0; i < first.Count; ++i) known = known || first.Bytes[i] == marker[0];
-    if (!known) first.Bytes[first.Count++] = marker[0];  // more than three do not compile
-  }
-  for (std::size_t i = first.Count; i < 3; ++i) first.Bytes[i] = first.Bytes[0];
-  return first;
-}
-
-constexpr FirstBytes MarkerFirstBytes = FirstBytesOfMarkers();
+constexpr std::size_t ShortestMarker = [] {
+  std::size_t shortest = LineMarkerTexts[0].size();
+  for (const std::string_view marker : LineMarkerTexts)
+    shortest = marker.size() < shortest ? marker.size() : shortest;
+  return shortest;
+}();
 
 }  // namespace
 
 void FindMarkers(std::string_view line, LineMarkers& markers) {
   markers = LineMarkers{};
+  if (line.size() < ShortestMarker) return;  // a damaged line may be a byte or two
   const char* const begin = line.data();
   const char* const end = begin + line.size();
   for (const char* p = begin;; ++p) {

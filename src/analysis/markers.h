@@ -29,6 +29,26 @@ inline constexpr std::string_view LineMarkerTexts[] = {ConnectionMarker, NumberM
                                                        ElapsedMarker, AnyNumberMarker};
 inline constexpr std::size_t MarkerKinds = std::size(LineMarkerTexts);
 
+// The markers' distinct first bytes (at most three; the last repeated where fewer): no marker
+// starts at any other byte.
+struct FirstBytes {
+  char Bytes[3] = {};
+  std::size_t Count = 0;
+};
+
+constexpr FirstBytes FirstBytesOfMarkers() {
+  FirstBytes first;
+  for (const std::string_view marker : LineMarkerTexts) {
+    bool known = false;
+    for (std::size_t i = 0; i < first.Count; ++i) known = known || first.Bytes[i] == marker[0];
+    if (!known) first.Bytes[first.Count++] = marker[0];  // more than three do not compile
+  }
+  for (std::size_t i = first.Count; i < 3; ++i) first.Bytes[i] = first.Bytes[first.Count - 1];
+  return first;
+}
+
+inline constexpr FirstBytes MarkerFirstBytes = FirstBytesOfMarkers();
+
 // Which of the markers a line holds.
 struct LineMarkers {
   bool Connection = false;  // "Connected with"

@@ -1,5 +1,6 @@
 #pragma once
-// The primitives of the byte scans on any processor: one byte at a time. Every primitive set
+// The primitives of the byte scans on any processor: eight bytes at a time in a plain 64-bit
+// word. Every primitive set
 // (analysis/scan_set_*.h) gives the same functions, overloaded on its tag; each looks at the
 // Width bytes from p on (and, for PairBits, the bytes span after them) and gives bit i for
 // byte i:
@@ -12,33 +13,69 @@
 //   CountBits(set, bits)             how many bits are set
 // Vectors never leave a primitive, so the scans written once over these (analysis/chunk_masks.h,
 // analysis/line_walk.h) handle plain masks only and need no instruction set of their own.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "analysis/byte_pair.h"
 
 namespace tolrep::plain_set {
 
+// Eight bytes at a time in a 64-bit word (byte i in bits 8i to 8i+7 on either byte order).
 struct Plain {
-  static constexpr std::size_t Width = 1;
+  static constexpr std::size_t Width = 8;
   static constexpr std::size_t MasksAhead = 1;  // chunks whose masks the walk finds ahead
 };
 
+namespace words {
+constexpr std::uint64_t Ones = 0x0101010101010101u;
+constexpr std::uint64_t Lows = 0x7f7f7f7f7f7f7f7fu;
+constexpr std::uint64_t Highs = 0x8080808080808080u;
+
+inline std::uint64_t Load(const char* p) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, 8);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+// The high bit of each byte of word that is zero (exact: no borrow crosses a byte).
+inline std::uint64_t ZeroBytes(std::uint64_t word) {
+  return ~(((word & Lows) + Lows) | word | Lows);
+}
+inline std::uint64_t EqualBytes(std::uint64_t word, char c) {
+  return ZeroBytes(word ^ (Ones * static_cast<unsigned char>(c)));
+}
+// The high bits as bits 0 to 7, bit i for byte i.
+inline std::uint64_t Gather(std::uint64_t highs) {
+  return ((highs >> 7) * 0x0102040810204080u) >> 56;
+}
+}  // namespace words
+
 inline std::uint64_t EqualBits(Plain, const char* p, char c) {
-  return *p == c ? 1 : 0;
+  return words::Gather(words::EqualBytes(words::Load(p), c));
 }
 inline std::uint64_t AnyOfBits(Plain, const char* p, char a, char b, char c, char d) {
-  return *p == a || *p == b || *p == c || *p == d ? 1 : 0;
+  const std::uint64_t word = words::Load(p);
+  return words::Gather(words::EqualBytes(word, a) | words::EqualBytes(word, b) |
+                       words::EqualBytes(word, c) | words::EqualBytes(word, d));
 }
+// c below 7Fh: a byte's low seven bits plus 7Fh - c carry into its high bit where they pass c.
 inline std::uint64_t AtMostBits(Plain, const char* p, char c) {
-  return static_cast<unsigned char>(*p) <= static_cast<unsigned char>(c) ? 1 : 0;
+  const std::uint64_t word = words::Load(p);
+  const std::uint64_t above =
+      (((word & words::Lows) + words::Ones * (0x7fu - static_cast<unsigned char>(c))) | word) &
+      words::Highs;
+  return words::Gather(~above & words::Highs);
 }
 template <std::size_t N>
 inline std::uint64_t PairBits(Plain, const char* p, const BytePair (&pairs)[N]) {
-  bool found = false;
+  const std::uint64_t word = words::Load(p);
+  std::uint64_t found = 0;
   for (const BytePair& pair : pairs)
-    found = found || (*p == pair.First && p[pair.Span] == pair.Last);
-  return found ? 1 : 0;
+    found |= words::EqualBytes(word, pair.First) &
+             words::EqualBytes(words::Load(p + pair.Span), pair.Last);
+  return words::Gather(found);
 }
 inline std::size_t CountBits(Plain, std::uint64_t bits) {
   std::size_t count = 0;

@@ -16,8 +16,9 @@ std::string ProgramCommandTail(int argc, const char* const* argv);
 
 // The tail that split arguments stand for: joined with single blanks, and an argument that holds
 // a blank between other characters (a name the shell was given in quotes) put in double quotes,
-// so that it stays one name. One that holds a double quote itself is joined as it is: a double
-// quote can never be part of a name, so it is refused as "Bad file name" either way.
+// so that it stays one name. One that holds a double quote itself is joined as it is, and its
+// quotes are read as typed ones: a double quote can never be part of a name, so "TELIX.USE"
+// is TELIX.USE, and a quote that does not enclose a whole name is refused as "Bad file name".
 std::string JoinedArguments(const std::vector<std::string>& arguments);
 
 }  // namespace tolrep

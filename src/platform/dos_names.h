@@ -20,9 +20,10 @@ bool HasBadNameCharacter(std::string_view name);
 bool HasWildcard(std::string_view name);
 
 // The name as this system will open it, for the name rules to judge. On Windows each component
-// loses its trailing dots and blanks and a "." component goes (a name of nothing else stays
-// "."), as the system does before it opens a name, so that PROG.EXE. is PROG.EXE; elsewhere a
-// trailing dot is part of a name and the name stays as it is.
+// loses its trailing dots and blanks, a "." component goes and a ".." takes the folder before
+// it away (a name of nothing else stays "."), as the system does before it opens a name, so
+// that PROG.EXE. and PROG.EXE\X\.. are PROG.EXE; elsewhere a trailing dot is part of a name,
+// the system resolves ".." through the folders that are there, and the name stays as it is.
 std::string NameAsOpened(std::string_view name);
 // The path of this system that a DOS name spells: a backslash separates directories.
 std::filesystem::path PathOfName(std::string_view name);

@@ -148,6 +148,55 @@ TEST(ReadMarkedLine, RandomLogsGiveTheMarkedLinesOfTheRulesOnEveryPath) {
   }
 }
 
+// Long runs of damaged lines (a NUL dropped, an LF stored, a CR after a stored LF), as the
+// hard logs have them, with now and then a clean line, a marked one or a piece of a marker: the
+// reader steps over the runs without the pass and must still give the lines of the rules.
+std::string DamagedRunsLog(std::mt19937& random) {
+  static const std::string pieces[] = {
+      std::string("\0\r", 2),
+      std::string("\0\r\n", 3),
+      std::string("x\0y\r\n", 5),
+      "ab\ncd\r\n",
+      "\n\r\n\r",
+      "z\n\r",
+      std::string("\0\n\0", 3),
+      "plain text\r\n",
+      "Connected with X\r\n",
+      std::string("#\0  : 1\r\n", 9),
+      std::string("E\0l\0a\0p\0s\0e\0d\0\r\0\n\0", 18),
+      "Elapsed\r\n",
+      std::string("\0#  : 5\r", 8),
+      "\r",
+      "\n",
+  };
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::string bytes;
+  const std::size_t count = 50 + static_cast<std::size_t>(percent(random)) * 40;
+  for (std::size_t i = 0; i < count; ++i) {
+    // Mostly the first pieces: long runs of lines the skipping takes.
+    const std::size_t which = percent(random) < 70 ? pick(random) % 7 : pick(random);
+    bytes += pieces[which];
+    if (percent(random) == 0) bytes += '\x1a';
+  }
+  return bytes;
+}
+
+TEST(ReadMarkedLine, RunsOfDamagedLinesGiveTheMarkedLinesOfTheRules) {
+  std::mt19937 random(2026);
+  const TempDir dir;
+  for (int i = 0; i < 200; ++i) {
+    const std::string bytes = DamagedRunsLog(random);
+    WriteWholeFile(dir / "LOG", bytes);
+    const MarkedLinesSeen expected = MarkedLinesOf(LinesByTheRules(bytes));
+    for (const std::size_t blockSize :
+         {std::size_t{3}, std::size_t{64}, std::size_t{100}, std::size_t{4096}, LogBlockSize}) {
+      SCOPED_TRACE(::testing::Message() << "log " << i << ", block " << blockSize);
+      ASSERT_EQ(ReadAllMarkedLines(dir / "LOG", blockSize), expected);
+    }
+  }
+}
+
 TEST(ReadMarkedLine, MoreMarkedLinesThanAPassListsAndAMarkerPastTheTextLimit) {
   std::string bytes;
   for (int i = 0; i < 1000; ++i) bytes += "Elapsed\r\n#  : 1 Connected with\r\nx\r\n";

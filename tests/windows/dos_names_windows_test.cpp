@@ -141,7 +141,33 @@ TEST(WindowsNames, EachComponentIsTakenAsTheSystemOpensIt) {
       {"SUB.\\OUT.TXT.", "SUB\\OUT.TXT"},
       {"SUB \\.\\.\\OUT.TXT", "SUB\\OUT.TXT"},
       {".\\OUT.TXT", "OUT.TXT"},
-      {"SUB\\..\\TELIX.USE", "SUB\\..\\TELIX.USE"},  // the system resolves ".."
+      // A ".." takes away the folder before it, as the system does, so no folder after a
+      // program's name hides its EXE from the rules.
+      {"SUB\\..\\TELIX.USE", "TELIX.USE"},
+      {"PROG.EXE\\X\\..", "PROG.EXE"},
+      {"PROG.EXE/A/..", "PROG.EXE"},
+      {"PROG.EXE \\X\\..", "PROG.EXE"},
+      {"PROG.EXE.\\X\\..\\.", "PROG.EXE"},
+      {"C:\\TELIX\\PROG.EXE\\X\\..", "C:\\TELIX\\PROG.EXE"},
+      {"PROG.EXE\\X\\..\\", "PROG.EXE\\"},
+      {"SUB\\..\\..\\OUT.TXT", "..\\OUT.TXT"},
+      {"..\\..\\OUT.TXT", "..\\..\\OUT.TXT"},
+      {"X\\..", "."},
+      {"\\X\\..", "\\"},
+      {"\\..\\OUT.TXT", "\\OUT.TXT"},
+      {"C:\\..\\OUT.TXT", "C:\\OUT.TXT"},
+      {"C:X\\..", "C:."},
+      {"\\\\SERVER\\SHARE\\..\\OUT.TXT", "\\\\SERVER\\SHARE\\OUT.TXT"},
+      {"SU?\\..\\TELIX.USE", "SU?\\..\\TELIX.USE"},  // a wildcard folder matches nothing
+      // A folder of nothing but dots and blanks is no folder to drop: an empty one would make
+      // the name start at the root.
+      {"...\\OUT.TXT", "...\\OUT.TXT"},
+      {" \\OUT.TXT", " \\OUT.TXT"},
+      {". \\OUT.TXT", ". \\OUT.TXT"},
+      {".. \\OUT.TXT", ".. \\OUT.TXT"},
+      {"C:...\\OUT.TXT", "C:...\\OUT.TXT"},
+      {"SUB\\...", "SUB\\"},
+      {"SUB\\\\OUT.TXT", "SUB\\OUT.TXT"},
       {"..", ".."},
       {".", "."},
       {"...", "."},

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "platform/signals.h"
 #include "platform/windows/wide_text.h"
 #include "text/run_end.h"
@@ -45,41 +47,75 @@ bool IsSeparator(char c) {
 bool HasWildcardInDirectory(const std::filesystem::path& pattern) {
   const std::wstring& text = pattern.native();
   const std::size_t last = text.find_last_of(L"\\/");
-  return last != std::wstring::npos &&
-         text.find_first_of(L"*?") < last;
+  return last != std::wstring::npos && text.find_first_of(L"*?") < last;
+}
+
+// The part of a name that what follows it never changes: a drive designator, the separators
+// that start a name from a root, and the server and share of a UNC name (\\SERVER\SHARE\).
+std::size_t RootLength(std::string_view name) {
+  std::size_t at = HasDriveDesignator(name) ? 2 : 0;
+  const std::size_t drive = at;
+  while (at < name.size() && IsSeparator(name[at])) ++at;
+  if (drive == 0 && at >= 2) {
+    for (int part = 0; part < 2 && at < name.size(); ++part) {
+      while (at < name.size() && !IsSeparator(name[at])) ++at;
+      if (at < name.size()) ++at;
+    }
+  }
+  return at;
+}
+
+// A component without its trailing dots and blanks. One of nothing else stays as typed: it is
+// no folder of the name's (the system refuses it or finds it as it stands), and least of all
+// the root that an empty component would make of it.
+std::string_view TrimmedComponent(std::string_view component) {
+  const std::size_t kept = component.find_last_not_of(". ");
+  return kept == std::string_view::npos ? component : component.substr(0, kept + 1);
 }
 
 }  // namespace
 
-// Component by component, each separator kept as typed: a "." goes with the separator after
-// it (before it when it is the last, unless that one is the root's), the others lose their
-// trailing dots and blanks; ".." stays for the system to resolve.
+// As the system does before it opens a name: "." components go, and a ".." takes away the
+// folder before it whether that folder is there or not (one at the root goes; a leading one of
+// a relative name, or one after a folder holding a wildcard, stays for the system to resolve or
+// refuse), so that PROG.EXE\X\.. is PROG.EXE as much as PROG.EXE. is. The name's end loses its
+// trailing dots and blanks, and so do its folders. Each separator that stays is kept as typed,
+// a trailing one too.
 std::string NameAsOpened(std::string_view name) {
-  std::string opened;
-  std::size_t start = 0;
-  if (HasDriveDesignator(name)) {
-    opened = name.substr(0, 2);
-    start = 2;
-  }
-  const std::size_t prefix = opened.size();
-  while (start <= name.size()) {
+  struct Component {
+    std::string_view Text;
+    char Separator;  // the one typed after it, if any
+  };
+  const std::size_t root = RootLength(name);
+  const bool fromRoot = root > 0 && IsSeparator(name[root - 1]);
+  std::vector<Component> kept;
+  for (std::size_t start = root; start < name.size();) {
     std::size_t end = start;
     while (end < name.size() && !IsSeparator(name[end])) ++end;
-    std::string_view component = name.substr(start, end - start);
-    const bool separated = end < name.size();
-    if (component == ".") {
-      if (!separated && opened.size() > prefix + 1 && IsSeparator(opened.back())) opened.pop_back();
-    } else {
-      if (component != "..") {
-        const std::size_t kept = component.find_last_not_of(". ");
-        component = component.substr(0, kept == std::string_view::npos ? 0 : kept + 1);
-      }
-      opened += component;
-      if (separated) opened += name[end];
-    }
+    const std::string_view text = name.substr(start, end - start);
+    const char separator = end < name.size() ? name[end] : '\0';
     start = end + 1;
+    if (text.empty() || text == ".") continue;
+    if (text == ".." && kept.empty() && fromRoot) continue;  // the root has no folder above
+    if (text == ".." && !kept.empty() && kept.back().Text != ".." &&
+        !HasWildcard(kept.back().Text)) {
+      kept.pop_back();
+      continue;
+    }
+    kept.push_back({text == ".." ? text : TrimmedComponent(text), separator});
   }
-  if (opened.size() == prefix && name.size() > prefix) opened += '.';
+  std::string opened(name.substr(0, root));
+  const bool endsInSeparator = name.size() > root && IsSeparator(name.back());
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    opened += kept[i].Text;
+    if (i + 1 < kept.size() || endsInSeparator) opened += kept[i].Separator;
+  }
+  if (!endsInSeparator && !kept.empty() && kept.back().Text != "..") {
+    const std::size_t last = opened.find_last_not_of(". ");
+    opened.resize(last == std::string::npos || last < root ? root : last + 1);
+  }
+  if (opened.size() == (HasDriveDesignator(name) ? 2 : 0) && name.size() > opened.size())
+    opened += '.';
   return opened;
 }
 
