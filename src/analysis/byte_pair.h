@@ -4,10 +4,13 @@
 
 namespace tolrep {
 
-struct BytePair {
-  char First = 0;
+// Byte is a char, or the form in which a primitive set holds a byte to compare with (HoldByte).
+template <class Byte>
+struct BytePairOf {
+  Byte First{};
   std::size_t Span = 0;  // how far after First's byte Last's stands
-  char Last = 0;
+  Byte Last{};
 };
+using BytePair = BytePairOf<char>;
 
 }  // namespace tolrep

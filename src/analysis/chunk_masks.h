@@ -6,7 +6,9 @@
 // inlines all of it.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "analysis/byte_pair.h"
@@ -72,19 +74,73 @@ template <class Set>
 
 }  // namespace masks
 
-// The ChunkMasks of the 64 bytes from p on, reading up to ChunkReadPast bytes past them; the
-// marker starts of the kinds in Looked.
+namespace masks {
+
+// c as the set compares with it: held in a vector by a set that supplies HoldByte (made once
+// per pass, not in every chunk), a char for the others.
+template <class Set>
+struct HeldByteType {
+  using Type = char;
+};
+template <class Set>
+  requires requires(Set set, typename Set::HeldByte held) { HoldByte(set, 'a', held); }
+struct HeldByteType<Set> {
+  using Type = typename Set::HeldByte;
+};
+template <class Set>
+using HeldByteOf = typename HeldByteType<Set>::Type;
+
+template <class Set>
+[[gnu::always_inline]] inline void HoldOne(Set set, char c, HeldByteOf<Set>& held) {
+  if constexpr (std::is_same_v<HeldByteOf<Set>, char>)
+    held = c;
+  else
+    HoldByte(set, c, held);
+}
+
+template <class Set>
+[[gnu::always_inline]] inline void HoldPair(Set set, BytePair pair,
+                                            BytePairOf<HeldByteOf<Set>>& held) {
+  HoldOne(set, pair.First, held.First);
+  held.Span = pair.Span;
+  HoldOne(set, pair.Last, held.Last);
+}
+
+}  // namespace masks
+
+// The bytes FindChunkMasks compares with, made once for a pass by HoldMaskBytes.
 template <MarkerSet Looked, class Set>
-[[gnu::always_inline]] inline ChunkMasks FindChunkMasks(Set set, const char* p) {
+struct MaskBytes {
+  using Byte = masks::HeldByteOf<Set>;
+  Byte LineEnd{};
+  Byte HighestLow{};
+  BytePairOf<Byte> CrLf[1];
+  BytePairOf<Byte> MarkerPairs[std::size(masks::MarkerPairs<Looked>.Pairs)];
+};
+
+template <MarkerSet Looked, class Set>
+[[gnu::always_inline]] inline void HoldMaskBytes(Set set, MaskBytes<Looked, Set>& bytes) {
+  masks::HoldOne(set, '\r', bytes.LineEnd);
+  masks::HoldOne(set, LowestHighByte - 1, bytes.HighestLow);
+  masks::HoldPair(set, masks::CrLf[0], bytes.CrLf[0]);
+  for (std::size_t i = 0; i < std::size(bytes.MarkerPairs); ++i)
+    masks::HoldPair(set, masks::MarkerPairs<Looked>.Pairs[i], bytes.MarkerPairs[i]);
+}
+
+// The ChunkMasks of the 64 bytes from p on, reading up to ChunkReadPast bytes past them; the
+// marker starts of the kinds in Looked, whose bytes HoldMaskBytes made.
+template <MarkerSet Looked, class Set>
+[[gnu::always_inline]] inline ChunkMasks FindChunkMasks(Set set, const char* p,
+                                                        const MaskBytes<Looked, Set>& bytes) {
   static_assert(masks::WithinReadPast(masks::MarkerPairs<Looked>.Pairs));
   ChunkMasks found;
   for (std::size_t part = 0; part < ChunkBytes / Set::Width; ++part) {
     const char* const at = p + part * Set::Width;
     const std::size_t shift = part * Set::Width;
-    found.LineEnds |= EqualBits(set, at, '\r') << shift;
-    found.LineFeedEnds |= PairBits(set, at, masks::CrLf) << shift;
-    found.LowBytes |= AtMostBits(set, at, LowestHighByte - 1) << shift;
-    found.MarkerStarts |= PairBits(set, at, masks::MarkerPairs<Looked>.Pairs) << shift;
+    found.LineEnds |= EqualBits(set, at, bytes.LineEnd) << shift;
+    found.LineFeedEnds |= PairBits(set, at, bytes.CrLf) << shift;
+    found.LowBytes |= AtMostBits(set, at, bytes.HighestLow) << shift;
+    found.MarkerStarts |= PairBits(set, at, bytes.MarkerPairs) << shift;
   }
   return found;
 }

@@ -310,7 +310,11 @@ template <MarkerSet Looked, class Set>
   static_assert(Ahead == 1 || Ahead == 2);
   static_assert(walk::FirstBytesDiffer<Looked>());
   using namespace walk;
-  const auto findMasks = [set](const char* p) { return FindChunkMasks<Looked>(set, p); };
+  MaskBytes<Looked, Set> bytes;
+  HoldMaskBytes(set, bytes);
+  const auto findMasks = [set, &bytes](const char* p) {
+    return FindChunkMasks<Looked>(set, p, bytes);
+  };
   pass.Lines = 0;
   pass.Stop = 0;
   pass.MarkCount = 0;

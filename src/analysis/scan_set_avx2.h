@@ -10,7 +10,12 @@ namespace tolrep::TOLREP_SET_SPACE {
 
 #define TOLREP_AVX2 TOLREP_SET_TARGET("avx2,popcnt,bmi,bmi2")
 
+struct HeldAvx2Byte {
+  __m256i Bytes;
+};
+
 struct Avx2 {
+  using HeldByte = HeldAvx2Byte;
   static constexpr std::size_t Width = 32;
   static constexpr std::size_t MasksAhead = 1;
 };
@@ -27,6 +32,17 @@ TOLREP_AVX2 inline std::uint64_t Bits(__m256i test) {
 }
 }  // namespace avx2
 
+// c in every byte of a vector that the compiler keeps (in a register where one is free) rather
+// than builds again at each use: the mask builder holds its bytes so across a pass's chunks.
+TOLREP_AVX2 inline void HoldByte(Avx2, char c, HeldAvx2Byte& held) {
+  held.Bytes = _mm256_set1_epi8(c);
+#if !defined(TOLREP_EMULATED_SCANS)
+  asm("" : "+x"(held.Bytes));
+#endif
+}
+TOLREP_AVX2 inline std::uint64_t EqualBits(Avx2, const char* p, const HeldAvx2Byte& c) {
+  return avx2::Bits(_mm256_cmpeq_epi8(avx2::Load(p), c.Bytes));
+}
 TOLREP_AVX2 inline std::uint64_t EqualBits(Avx2, const char* p, char c) {
   return avx2::Bits(avx2::Equal(avx2::Load(p), c));
 }
@@ -35,18 +51,19 @@ TOLREP_AVX2 inline std::uint64_t AnyOfBits(Avx2, const char* p, char a, char b, 
   return avx2::Bits(_mm256_or_si256(_mm256_or_si256(avx2::Equal(bytes, a), avx2::Equal(bytes, b)),
                                     _mm256_or_si256(avx2::Equal(bytes, c), avx2::Equal(bytes, d))));
 }
-TOLREP_AVX2 inline std::uint64_t AtMostBits(Avx2, const char* p, char c) {
+TOLREP_AVX2 inline std::uint64_t AtMostBits(Avx2, const char* p, const HeldAvx2Byte& c) {
   const __m256i bytes = avx2::Load(p);
-  return avx2::Bits(_mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(c)), bytes));
+  return avx2::Bits(_mm256_cmpeq_epi8(_mm256_min_epu8(bytes, c.Bytes), bytes));
 }
 template <std::size_t N>
-TOLREP_AVX2 inline std::uint64_t PairBits(Avx2, const char* p, const BytePair (&pairs)[N]) {
+TOLREP_AVX2 inline std::uint64_t PairBits(Avx2, const char* p,
+                                          const BytePairOf<HeldAvx2Byte> (&pairs)[N]) {
   const __m256i bytes = avx2::Load(p);
   __m256i found = _mm256_setzero_si256();
-  for (const BytePair& pair : pairs)
-    found =
-        _mm256_or_si256(found, _mm256_and_si256(avx2::Equal(bytes, pair.First),
-                                                avx2::Equal(avx2::Load(p + pair.Span), pair.Last)));
+  for (const BytePairOf<HeldAvx2Byte>& pair : pairs)
+    found = _mm256_or_si256(
+        found, _mm256_and_si256(_mm256_cmpeq_epi8(bytes, pair.First.Bytes),
+                                _mm256_cmpeq_epi8(avx2::Load(p + pair.Span), pair.Last.Bytes)));
   return avx2::Bits(found);
 }
 TOLREP_AVX2 inline std::size_t CountBits(Avx2, std::uint64_t bits) {

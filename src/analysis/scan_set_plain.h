@@ -11,8 +11,12 @@
 //   PairBits(set, p, pairs)          those where one of the BytePairs holds: the byte is
 //                                    First and the one Span further on is Last
 //   CountBits(set, bits)             how many bits are set
-// Vectors never leave a primitive, so the scans written once over these (analysis/chunk_masks.h,
-// analysis/line_walk.h) handle plain masks only and need no instruction set of their own.
+// A set may also hold the bytes the mask builder compares with, made once per pass: its tag
+// names a HeldByte type, HoldByte(set, c, held) fills one, and EqualBits, AtMostBits and
+// PairBits (over BytePairOf<HeldByte>) take it in place of a char (analysis/scan_set_avx2.h).
+// Vectors leave a primitive only inside a held byte, by reference, so the scans written once
+// over these (analysis/chunk_masks.h, analysis/line_walk.h) handle plain masks only and need no
+// instruction set of their own.
 #include <bit>
 #include <cstddef>
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include "analysis/log_reader.h"
 #include "support/file_fixtures.h"
 #include "support/forked_child.h"
+#include "support/other_user.h"
 #include "text/run_end.h"
 
 namespace tolrep {
@@ -100,6 +101,7 @@ TEST(LogExists, FindsOrdinaryVisibleFilesOnly) {
 }
 
 TEST(LogExists, ALogBehindAnUnsearchableDirectoryIsLeftToOpenLog) {
+  if (const std::string why = testing::OtherUserUnavailable(); !why.empty()) GTEST_SKIP() << why;
   const TempDir dir;
   ASSERT_EQ(::chmod(dir.Path.c_str(), 0755), 0);
   ASSERT_EQ(::mkdir((dir / "LOCKED").c_str(), 0700), 0);

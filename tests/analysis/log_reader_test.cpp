@@ -10,6 +10,7 @@
 #include "support/file_fixtures.h"
 #include "support/forked_child.h"
 #include "support/log_lines.h"
+#include "support/other_user.h"
 #include "support/scan_paths.h"
 #include "text/run_end.h"
 #include "text/text_rules.h"
@@ -222,6 +223,7 @@ TEST(OpenLog, EachRefusalEndsTheRunWithItsMessage) {
 }
 
 TEST(OpenLog, AnUnreadableLogIsAnAccessError) {
+  if (const std::string why = testing::OtherUserUnavailable(); !why.empty()) GTEST_SKIP() << why;
   const TempDir dir;
   ASSERT_EQ(::chmod(dir.Path.c_str(), 0755), 0);
   WriteWholeFile(dir / "LOG.USE", "AB\r\n");

@@ -140,7 +140,7 @@ TEST(ConsoleOnTerminal, FailureWaitsForOneKeyAndRestoresTheTerminal) {
     TerminalRunOptions options;
     options.WorkingDirectory = directory.Path;
     options.Arguments = {"TELIX.USE", "no-such-directory/OUT.TXT"};
-    options.Keys = {{"Hit any key to return to system", key}};
+    options.Keys = {{"Hit any key to return to system", key, 0, ProgramState::KeyWait}};
     options.TimeoutMilliseconds = 10000;
     const TerminalRun run = RunInTerminal(options);
     ASSERT_FALSE(run.End.TimedOut);
@@ -173,7 +173,7 @@ TEST(ConsoleOnTerminal, EndSignalDuringTheKeyWaitEndsByThatSignalWithTheTerminal
     TerminalRunOptions options;
     options.WorkingDirectory = directory.Path;
     options.Arguments = {"TELIX.USE", "no-such-directory/OUT.TXT"};
-    options.Signals = {{"Hit any key to return to system", signal}};
+    options.Signals = {{"Hit any key to return to system", signal, 0, ProgramState::KeyWait}};
     options.TimeoutMilliseconds = 10000;
     const TerminalRun run = RunInTerminal(options);
     ASSERT_FALSE(run.End.TimedOut);
@@ -193,7 +193,7 @@ TEST(ConsoleOnTerminal, EndSignalWhileOutputIsHeldByCtrlSEndsTheRun) {
     options.WorkingDirectory = directory.Path;
     options.Arguments = {"TELIX.USE", "OUT.TXT"};
     options.Keys = {{"", "\x13", 0}};  // Ctrl-S before the first screen is drawn
-    options.Signals = {{"", SIGTERM, 500}};
+    options.Signals = {{"", SIGTERM, 0, ProgramState::WriteHeld}};
     if (signals == 2) options.Signals.push_back({"", SIGTERM, 0});
     options.TimeoutMilliseconds = 10000;
     const TerminalRun run = RunInTerminal(options);
@@ -210,7 +210,8 @@ TEST(ConsoleOnTerminal, StopWhileOutputIsHeldByCtrlSStopsAndTheRunFinishesAfterA
   options.WorkingDirectory = directory.Path;
   options.Arguments = {"TELIX.USE", "OUT.TXT"};
   options.Keys = {{"", "\x13", 0}};
-  options.Signals = {{"", SIGTSTP, 500}, {"", SIGCONT, 500}};
+  options.Signals = {{"", SIGTSTP, 0, ProgramState::WriteHeld},
+                     {"", SIGCONT, 0, ProgramState::Stopped}};
   options.TimeoutMilliseconds = 10000;
   const TerminalRun run = RunInTerminal(options);
   ASSERT_FALSE(run.End.TimedOut);

@@ -35,7 +35,7 @@ const std::string OldReport = "an older report\r\n";
 std::vector<EnvironmentChange> FaultEnvironment(const std::string& fault,
                                                 const std::string& trace = {}) {
   std::vector<EnvironmentChange> environment =
-      testing::FixedClockEnvironment(TOLREP_FAULTS_LIBRARY);
+      testing::FixedClockEnvironment(testing::CopyUnderTmp(TOLREP_FAULTS_LIBRARY));
   environment.push_back(
       {"TOLREP_FAULT", fault.empty() ? std::nullopt : std::optional<std::string>(fault)});
   environment.push_back(
@@ -304,7 +304,7 @@ TEST(FaultsEndToEnd, OnATerminalTheFailureIsShownAndTheTerminalRestored) {
     options.WorkingDirectory = bench.Dir.Path;
     std::filesystem::remove(bench.Dir / "case-trace");
     options.Environment = FaultEnvironment(fault.Fault, bench.Dir / "case-trace");
-    options.Keys = {{"Hit any key to return to system", "x"}};
+    options.Keys = {{"Hit any key to return to system", "x", 0, ProgramState::KeyWait}};
     const TerminalRun run = RunInTerminal(options);
     ASSERT_FALSE(run.End.TimedOut);
     EXPECT_TRUE(run.End.Exited);

@@ -18,6 +18,7 @@
 #include "support/failure_report.h"
 #include "support/file_fixtures.h"
 #include "support/forked_child.h"
+#include "support/other_user.h"
 #include "support/piped_run.h"
 #include "support/terminal_harness.h"
 #include "support/usage_text.h"
@@ -177,6 +178,7 @@ TEST(FilesEndToEnd, TheReportReachesTheDiskBeforeTheClosingLine) {
 }
 
 TEST(FilesEndToEnd, PermissionFailuresAsAnUnprivilegedUser) {
+  if (const std::string why = testing::OtherUserUnavailable(); !why.empty()) GTEST_SKIP() << why;
   const LogFolder folder(LogBytes);
   WriteWholeFile(folder.Dir / "READONLY.TXT", "keep me");
   ASSERT_EQ(::chmod((folder.Dir / "READONLY.TXT").c_str(), 0444), 0);
@@ -184,15 +186,17 @@ TEST(FilesEndToEnd, PermissionFailuresAsAnUnprivilegedUser) {
   ASSERT_EQ(::chmod((folder.Dir / "SECRET.USE").c_str(), 0600), 0);
   ASSERT_EQ(::mkdir((folder.Dir / "OPEN").c_str(), 0777), 0);
   ASSERT_EQ(::chmod((folder.Dir / "OPEN").c_str(), 0777), 0);
-  ExpectFailureReport(RunTolrep(folder.Dir.Path, {"LOG.USE", "READONLY.TXT"}, BecomeNobody),
-                      "Path/File access error");
+  const auto runAsNobody = [&](const std::vector<std::string>& arguments) {
+    return RunProgramPiped(testing::ProgramForOtherUser(), arguments, {}, folder.Dir.Path, 30000,
+                           BecomeNobody);
+  };
+  ExpectFailureReport(runAsNobody({"LOG.USE", "READONLY.TXT"}), "Path/File access error");
   EXPECT_EQ(ReadWholeFile(folder.Dir / "READONLY.TXT"), "keep me");
-  ExpectFailureReport(RunTolrep(folder.Dir.Path, {"SECRET.USE", "OPEN\\OUT.TXT"}, BecomeNobody),
-                      "Path/File access error");
+  ExpectFailureReport(runAsNobody({"SECRET.USE", "OPEN\\OUT.TXT"}), "Path/File access error");
   EXPECT_FALSE(std::filesystem::exists(folder.Dir / "OPEN/OUT.TXT"));
   // The same user may write where the bits allow it.
-  const PipedRun allowed = RunTolrep(folder.Dir.Path, {"LOG.USE", "OPEN\\OUT.TXT"}, BecomeNobody);
-  EXPECT_EQ(allowed.End.ExitStatus, 0);
+  const PipedRun allowed = runAsNobody({"LOG.USE", "OPEN\\OUT.TXT"});
+  EXPECT_EQ(allowed.End.ExitStatus, 0) << allowed.Output;
 }
 
 TEST(FilesEndToEnd, AReadOnlyFileSystemIsPermissionDenied) {

@@ -20,6 +20,7 @@
 #include "support/file_fixtures.h"
 #include "support/forked_child.h"
 #include "support/generated_log.h"
+#include "support/other_user.h"
 #include "support/piped_run.h"
 
 namespace tolrep {
@@ -115,23 +116,29 @@ TEST(HeldReport, EveryWayAnotherProgramHoldsTheReportIsPermissionDeniedAtOnce) {
       {"read lease", [](const std::string& p) { return HoldByLease(p, F_RDLCK); }},
       {"write lease", [](const std::string& p) { return HoldByLease(p, F_WRLCK); }},
   };
+  // The unprivileged user runs a copy of the program that it can reach.
+  const std::string otherUserUnavailable = testing::OtherUserUnavailable();
   const struct {
     std::string Who;
     std::function<void()> BeforeExec;
-  } users[] = {{"root", {}}, {"nobody", testing::BecomeNobody}};
+    std::string Program;
+  } users[] = {{"root", {}, TOLREP_BINARY},
+               {"nobody", testing::BecomeNobody,
+                otherUserUnavailable.empty() ? testing::ProgramForOtherUser() : ""}};
   const testing::LogFolder folder(LogBytes);
   ASSERT_EQ(::chmod(folder.Dir.Path.c_str(), 0777), 0);
   ASSERT_EQ(::chmod((folder.Dir / "LOG.USE").c_str(), 0644), 0);
   for (const auto& hold : holds) {
     for (const auto& user : users) {
+      if (user.Program.empty()) continue;  // no other user here: said at the end
       SCOPED_TRACE(hold.Why + ", the run as " + user.Who);
       const std::string report = folder.Dir / "HELD.TXT";
       ::unlink(report.c_str());
       WriteWholeFile(report, Kept);
       ASSERT_EQ(::chmod(report.c_str(), 0666), 0);
       const pid_t holder = StartHolder(report, hold.Holds);
-      const PipedRun run =
-          RunPiped({"LOG.USE", "HELD.TXT"}, {}, folder.Dir.Path, timeout, user.BeforeExec);
+      const PipedRun run = RunProgramPiped(user.Program, {"LOG.USE", "HELD.TXT"}, {},
+                                           folder.Dir.Path, timeout, user.BeforeExec);
       ::kill(holder, SIGKILL);
       ::waitpid(holder, nullptr, 0);
       EXPECT_FALSE(run.End.TimedOut) << "the run waited for the other program";
@@ -143,6 +150,9 @@ TEST(HeldReport, EveryWayAnotherProgramHoldsTheReportIsPermissionDeniedAtOnce) {
       EXPECT_EQ(ReadWholeFile(report), Kept);
       EXPECT_TRUE(ReadWholeFile(folder.Dir / "LOG.USE") == LogBytes) << "the log changed";
     }
+  }
+  if (!otherUserUnavailable.empty()) {
+    GTEST_SKIP() << "the runs as nobody were left out: " << otherUserUnavailable;
   }
 }
 

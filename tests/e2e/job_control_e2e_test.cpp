@@ -32,7 +32,7 @@ struct StalledLog {
 std::vector<EnvironmentChange> StalledRunEnvironment() {
 #ifdef TOLREP_FAULTS_LIBRARY
   std::vector<EnvironmentChange> environment =
-      testing::FixedClockEnvironment(TOLREP_FAULTS_LIBRARY);
+      testing::FixedClockEnvironment(testing::CopyUnderTmp(TOLREP_FAULTS_LIBRARY));
 #else
   std::vector<EnvironmentChange> environment = testing::FixedClockEnvironment();
 #endif

@@ -19,6 +19,7 @@
 #include "support/file_fixtures.h"
 #include "support/forked_child.h"
 #include "support/generated_log.h"
+#include "support/other_user.h"
 #include "support/piped_run.h"
 
 namespace tolrep {
@@ -99,9 +100,12 @@ std::function<void()> Limited(int resource, rlim_t value, bool asNobody, bool qu
 // with arguments and a folder like the program's.
 bool PlainProgramStarts(int resource, rlim_t value, bool asNobody, const std::string& dir,
                         int times) {
+  // The unprivileged user runs copies that it can reach wherever the build tree lies.
+  const std::string plain =
+      asNobody ? testing::CopyUnderTmp(TOLREP_PLAIN_PROGRAM) : std::string(TOLREP_PLAIN_PROGRAM);
   for (int i = 0; i < times; ++i) {
-    const PipedRun run = RunProgramPiped(TOLREP_PLAIN_PROGRAM, {"LOG.USE", "REPORT.TXT"}, {}, dir,
-                                         30000, Limited(resource, value, asNobody, true));
+    const PipedRun run = RunProgramPiped(plain, {"LOG.USE", "REPORT.TXT"}, {}, dir, 30000,
+                                         Limited(resource, value, asNobody, true));
     if (!run.End.Exited || run.End.ExitStatus != 0 || run.Output != "plain program\n") {
       return false;
     }
@@ -118,6 +122,8 @@ void ExpectRunsEndInOrder(bool asNobody) {
   const std::string whole = WithoutDateLine(ReadWholeFile(dir / "CLEAN.TXT"));
   ASSERT_GT(whole.size(), 8 * Kilobyte);
   const std::size_t reportSize = ReadWholeFile(dir / "CLEAN.TXT").size();
+  const std::string program =
+      asNobody ? testing::ProgramForOtherUser() : std::string(TOLREP_BINARY);
 
   for (const Limit& limit : Limits(reportSize)) {
     SCOPED_TRACE(limit.Name);
@@ -140,8 +146,8 @@ void ExpectRunsEndInOrder(bool asNobody) {
       for (int i = 0; i < RunsPerValue; ++i) {
         const std::string report = dir / "REPORT.TXT";
         ::unlink(report.c_str());
-        const PipedRun run = RunPiped({"LOG.USE", "REPORT.TXT"}, {}, dir.Path, 30000,
-                                      Limited(limit.Resource, value, asNobody));
+        const PipedRun run = RunProgramPiped(program, {"LOG.USE", "REPORT.TXT"}, {}, dir.Path,
+                                             30000, Limited(limit.Resource, value, asNobody));
         EXPECT_TRUE(run.End.Exited) << "ended by signal " << run.End.Signal;
         if (!run.End.Exited) continue;
         const std::string written = WithoutDateLine(ReadWholeFile(report));
@@ -181,6 +187,7 @@ TEST(ResourceLimits, EveryLimitEndsWithTheWholeReportOrTheFailureReportAsRoot) {
 }
 
 TEST(ResourceLimits, EveryLimitEndsWithTheWholeReportOrTheFailureReportAsNobody) {
+  if (const std::string why = testing::OtherUserUnavailable(); !why.empty()) GTEST_SKIP() << why;
   ExpectRunsEndInOrder(true);
 }
 

@@ -108,7 +108,7 @@ TEST(LowMemory, OnATerminalTheTerminalIsPutBack) {
                          "bash",      TOLREP_BINARY,
                          "TELIX.USE", "REPORT.TXT"};
     options.WorkingDirectory = sample.Dir.Path;
-    options.Keys = {{"Hit any key to return to system", "x"}};
+    options.Keys = {{"Hit any key to return to system", "x", 0, ProgramState::KeyWait}};
     options.TimeoutMilliseconds = 10000;
     const TerminalRun run = RunInTerminal(options);
     ASSERT_FALSE(run.End.TimedOut);

@@ -24,6 +24,7 @@
 #include "support/file_fixtures.h"
 #include "support/forked_child.h"
 #include "support/generated_log.h"
+#include "support/other_user.h"
 #include "support/piped_run.h"
 #include "support/terminal_harness.h"
 
@@ -82,7 +83,8 @@ TEST(RefusalsEndToEnd, EachAttackIsRefusedAndTheLogAndOtherReportsStayAsTheyWere
     std::vector<std::string> Arguments;
     std::string Message;
     std::function<void()> BeforeExec;
-    std::string ShownIn;  // the file the console text goes to; empty: the pipe
+    std::string ShownIn;    // the file the console text goes to; empty: the pipe
+    bool AsNobody = false;  // BeforeExec takes another user, who runs a copy of the program
   } cases[] = {
       {"the log's name in another case", {"log.use", "log.use"}, "File already open", {}, ""},
       {"mixed cases", {"LOG.USE", "Log.Use"}, "File already open", {}, ""},
@@ -91,7 +93,8 @@ TEST(RefusalsEndToEnd, EachAttackIsRefusedAndTheLogAndOtherReportsStayAsTheyWere
        {"LOG.USE", "readonly.txt"},
        "Path/File access error",
        testing::BecomeNobody,
-       ""},
+       "",
+       true},
       {"report held by another process", {"LOG.USE", "HELD.TXT"}, "Permission denied", {}, ""},
       {"standard output appended to the log",
        {"LOG.USE", "OLD.TXT"},
@@ -109,7 +112,8 @@ TEST(RefusalsEndToEnd, EachAttackIsRefusedAndTheLogAndOtherReportsStayAsTheyWere
          Redirect(2, dir / "ERRORS", O_CREAT | O_TRUNC);
          testing::BecomeNobody();
        },
-       "ERRORS"},
+       "ERRORS",
+       true},
       // Console text and the refusal would change the report: they go to standard error.
       {"standard output onto the report",
        {"LOG.USE", "NEW.TXT"},
@@ -192,9 +196,18 @@ TEST(RefusalsEndToEnd, EachAttackIsRefusedAndTheLogAndOtherReportsStayAsTheyWere
        LimitFileSize,
        ""},
   };
+  const std::string otherUserUnavailable = testing::OtherUserUnavailable();
+  std::string leftOut;
   for (const auto& row : cases) {
     SCOPED_TRACE(row.Why);
-    const PipedRun run = RunPiped(row.Arguments, {}, dir.Path, 30000, row.BeforeExec);
+    if (row.AsNobody && !otherUserUnavailable.empty()) {
+      leftOut += (leftOut.empty() ? "" : ", ") + row.Why;
+      continue;
+    }
+    const PipedRun run = row.AsNobody
+                             ? RunProgramPiped(testing::ProgramForOtherUser(), row.Arguments, {},
+                                               dir.Path, 30000, row.BeforeExec)
+                             : RunPiped(row.Arguments, {}, dir.Path, 30000, row.BeforeExec);
     EXPECT_TRUE(run.End.Exited) << "signal " << run.End.Signal;
     EXPECT_EQ(run.End.ExitStatus, 255);
     if (row.ShownIn == Nowhere) {
@@ -216,13 +229,20 @@ TEST(RefusalsEndToEnd, EachAttackIsRefusedAndTheLogAndOtherReportsStayAsTheyWere
   }
   EXPECT_EQ(ReadWholeFile(dir / "NEW.TXT"), "");  // as the shell's > left it
   // Appended to: what was there stays in front of the console text and the refusal.
-  EXPECT_TRUE(ReadWholeFile(dir / "WRITEONLY.USE") == LogBytes) << "a log it could not read changed";
+  // Made readable again first: a test run without root may not read it either.
+  ASSERT_EQ(::chmod((dir / "WRITEONLY.USE").c_str(), 0644), 0);
+  EXPECT_TRUE(ReadWholeFile(dir / "WRITEONLY.USE") == LogBytes)
+      << "a log it could not read changed";
   EXPECT_FALSE(std::filesystem::exists(dir / "OUT.TXT"));
   EXPECT_FALSE(std::filesystem::exists(dir / "log.use"));
   EXPECT_FALSE(std::filesystem::exists(dir / "Log.Use"));
   EXPECT_FALSE(std::filesystem::exists(dir / "appended.txt"));
   // The limit cut the report at the kilobyte; nothing was killed on the way.
   EXPECT_EQ(std::filesystem::file_size(dir / "LIMITED.TXT"), 1024u);
+  if (!leftOut.empty()) {
+    GTEST_SKIP() << "the rows that need another user were left out (" << leftOut
+                 << "): " << otherUserUnavailable;
+  }
 }
 
 // What stays allowed: a pipe or a terminal named as the report (by any of its names) is
@@ -286,7 +306,7 @@ TEST(RefusalsEndToEnd, AFileSizeLimitOnATerminalEndsWithTheFailureAndTheCursorSh
   options.Program = "/bin/sh";
   options.Arguments = {"-c", "ulimit -f 1 && exec \"$0\" LOG.USE OUT.TXT", TOLREP_BINARY};
   options.WorkingDirectory = folder.Dir.Path;
-  options.Keys = {{"Hit any key to return to system", "x"}};
+  options.Keys = {{"Hit any key to return to system", "x", 0, ProgramState::KeyWait}};
   const TerminalRun run = RunInTerminal(options);
   ASSERT_TRUE(run.End.Exited) << "signal " << run.End.Signal;
   EXPECT_EQ(run.End.ExitStatus, 255);

@@ -44,8 +44,8 @@ TEST(RunEnds, BreakSignalDoesNotInterruptTheWaitForAKey) {
   TerminalRunOptions options;
   options.Arguments = {"TELIX.USE", "NO-SUCH-DIR/REPORT.TXT"};
   options.WorkingDirectory = dir.Path;
-  options.Signals = {{"Hit any key", SIGINT}};
-  options.Keys = {{"Hit any key", "x", 1500}};
+  options.Signals = {{"Hit any key", SIGINT, 0, ProgramState::KeyWait}};
+  options.Keys = {{"Hit any key", "x", 1500, ProgramState::KeyWait}};
   const TerminalRun run = RunInTerminal(options);
   ASSERT_FALSE(run.End.TimedOut);
   EXPECT_EQ(run.SignalsSent, 1u);

@@ -130,7 +130,7 @@ TEST(ConsoleUnderStress, EndSignalsMidRunRestoreTheTerminalAndKeepTheReportWritt
     options.Arguments = {"CALLS.USE", "REPORT.TXT"};
     options.WorkingDirectory = log.Dir.Path;
     options.Environment = {
-        {"LD_PRELOAD", TOLREP_FAULTS_LIBRARY},
+        {"LD_PRELOAD", testing::CopyUnderTmp(TOLREP_FAULTS_LIBRARY)},
         {"ASAN_OPTIONS", "verify_asan_link_order=0"},
         {"TOLREP_FAULT", "read:CALLS.USE:5:stall"},
     };
@@ -172,6 +172,9 @@ TEST(ConsoleUnderStress, TerminalsOfOtherSizesShowTheSameRowsUngarbled) {
   options.Environment = FixedClock;
   const TerminalRun standard = RunInTerminal(options);
   ASSERT_EQ(standard.End.ExitStatus, 0);
+  // The run seconds below hold only under the fixed clock.
+  ASSERT_NE(ReadWholeFile(dir / "TELIX.TXT").find("Generated 08-01-1993"), std::string::npos)
+      << "the clock was not fixed";
   ASSERT_EQ(standard.Rows.size(), 25u);
   EXPECT_EQ(standard.Rows[1], "TOLREP For Telix");
   EXPECT_EQ(standard.Rows[5], "Reading TELIX.USE");

@@ -18,6 +18,7 @@
 
 #include "support/file_fixtures.h"
 #include "support/forked_child.h"
+#include "support/other_user.h"
 #include "support/usage_text.h"
 #include "text/run_end.h"
 
@@ -438,6 +439,7 @@ TEST(OpenFiles, RefusesLogNamesTheRunCannotOpen) {
 }
 
 TEST(OpenFiles, PermissionBitsBindAnUnprivilegedUser) {
+  if (const std::string why = testing::OtherUserUnavailable(); !why.empty()) GTEST_SKIP() << why;
   const LogFolder folder(LogBytes);
   WriteWholeFile(folder.Dir / "READONLY.TXT", "keep me");
   ASSERT_EQ(::chmod((folder.Dir / "READONLY.TXT").c_str(), 0444), 0);

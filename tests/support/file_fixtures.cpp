@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
@@ -32,6 +34,42 @@ LogFolder::LogFolder(const std::string& logBytes) {
   WriteWholeFile(Dir / "LOG.USE", logBytes);
   EXPECT_EQ(::mkdir((Dir / "SUB").c_str(), 0755), 0);
   EXPECT_EQ(::chmod(Dir.Path.c_str(), 0755), 0);
+}
+
+namespace {
+
+// The copies, each in its folder; their destructors run only in the test program itself (forked
+// children end with _exit).
+struct CopiesUnderTmp {
+  CopiesUnderTmp() = default;
+  CopiesUnderTmp(const CopiesUnderTmp&) = delete;
+  CopiesUnderTmp& operator=(const CopiesUnderTmp&) = delete;
+  ~CopiesUnderTmp() {
+    std::error_code ignored;
+    for (const auto& [original, folder] : Folders) std::filesystem::remove_all(folder, ignored);
+  }
+  std::map<std::string, std::string> Folders;  // by original path
+  std::map<std::string, std::string> Copies;   // by original path
+};
+
+}  // namespace
+
+const std::string& CopyUnderTmp(const std::string& path) {
+  static CopiesUnderTmp copies;
+  static std::mutex guard;
+  const std::lock_guard lock(guard);
+  if (const auto found = copies.Copies.find(path); found != copies.Copies.end()) {
+    return found->second;
+  }
+  std::string folder = "/tmp/tolrep-copy-XXXXXX";
+  if (mkdtemp(folder.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  copies.Folders[path] = folder;
+  const std::string copy = folder + "/" + std::filesystem::path(path).filename().string();
+  std::filesystem::copy_file(path, copy);
+  if (::chmod(folder.c_str(), 0755) != 0 || ::chmod(copy.c_str(), 0755) != 0) {
+    throw std::runtime_error("cannot open " + folder + " to everyone");
+  }
+  return copies.Copies[path] = copy;
 }
 
 std::string ReadWholeFile(const std::string& path) {

@@ -24,6 +24,12 @@ struct LogFolder {
   TempDir Dir;
 };
 
+// A copy of the file in a fresh folder under /tmp that everyone may search, both of mode 0755,
+// made on the first call for that path and removed when the test program ends. For what
+// another user must reach, and for a library named in LD_PRELOAD, which splits its list at
+// blanks: the build tree's own path may hold one.
+const std::string& CopyUnderTmp(const std::string& path);
+
 // The file's bytes; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 // Creates or empties the file and writes the bytes; throws when that fails.

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <string_view>
 
 #include "support/pty_label.h"
 
@@ -33,6 +34,7 @@ void CollectPtyBytes(PtyCapture* capture) {
     if (got <= 0) return;
     std::lock_guard lock(capture->Guard);
     capture->Bytes.append(buffer, static_cast<std::size_t>(got));
+    capture->Arrived.notify_all();
   }
 }
 
@@ -70,15 +72,21 @@ void ResizePtyCapture(PtyCapture& capture, int rows, int columns) {
 }
 
 std::string TakePtyBytes(PtyCapture& capture) {
-  // The terminal passes bytes on quickly; quiet for a while means everything arrived.
-  std::size_t seen = CollectedSize(capture);
-  for (int quiet = 0; quiet < 5;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const std::size_t now = CollectedSize(capture);
-    quiet = now == seen ? quiet + 1 : 0;
-    seen = now;
+  // The terminal passes bytes on in order but in its own time: everything written before a
+  // mark written now has come through once the mark has. The mark is taken out again.
+  constexpr std::string_view Mark = "\x1b]tolrep-capture-mark\x07";
+  const std::size_t from = CollectedSize(capture);
+  if (write(capture.Slave, Mark.data(), Mark.size()) != static_cast<ssize_t>(Mark.size())) {
+    return {};
   }
-  std::lock_guard lock(capture.Guard);
+  std::unique_lock lock(capture.Guard);
+  std::size_t at = std::string::npos;
+  // The limit only keeps a broken terminal from hanging the test.
+  capture.Arrived.wait_for(lock, std::chrono::seconds(60), [&] {
+    at = capture.Bytes.find(Mark, from);
+    return at != std::string::npos;
+  });
+  if (at != std::string::npos) capture.Bytes.erase(at, Mark.size());
   return capture.Bytes;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A pseudo-terminal of a chosen size whose bytes a reader thread collects, to catch what a
 // console sends to a terminal (for a plain file, see memory_file.h).
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@ struct PtyCapture {
   int Slave = -1;  // the console writes here; its window size is what the console sees
   std::thread Reader;
   std::mutex Guard;
+  std::condition_variable Arrived;  // notified whenever bytes are added
   std::string Bytes;
 };
 
@@ -22,7 +24,8 @@ bool OpenBarePseudoTerminal(int& master, int& slave);
 bool OpenPtyCapture(PtyCapture& capture, int rows, int columns);
 // Changes the size the terminal reports.
 void ResizePtyCapture(PtyCapture& capture, int rows, int columns);
-// Waits until the bytes collected stop growing and returns them (the collection goes on).
+// Returns every byte written to the terminal so far, waiting until they have all come through
+// (the collection goes on).
 std::string TakePtyBytes(PtyCapture& capture);
 // Stops collecting and closes both ends.
 void ClosePtyCapture(PtyCapture& capture);

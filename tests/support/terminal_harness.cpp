@@ -3,13 +3,16 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <optional>
+#include <string>
 
 #include "support/pty_label.h"
 
@@ -42,6 +45,36 @@ std::string ScreenText(const Emulator& emulator) {
 
 using Clock = std::chrono::steady_clock;
 
+// The first line of /proc/PID/FILE, empty when it cannot be read.
+std::string ProcLine(pid_t pid, const char* file) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+bool InState(pid_t child, ProgramState state) {
+  switch (state) {
+    case ProgramState::Any:
+      return true;
+    case ProgramState::KeyWait: {
+      const std::string call = ProcLine(child, "syscall");
+      return call.starts_with(std::to_string(SYS_poll) + " ") ||
+             call.starts_with(std::to_string(SYS_ppoll) + " ");
+    }
+    case ProgramState::WriteHeld:
+      // Asleep in write(1, ...): the system call's number, then its first argument.
+      return ProcLine(child, "syscall").starts_with(std::to_string(SYS_write) + " 0x1 ");
+    case ProgramState::Stopped: {
+      // The state is the field after the command name, which stands in parentheses.
+      const std::string stat = ProcLine(child, "stat");
+      const std::size_t close = stat.rfind(')');
+      return close != std::string::npos && stat.size() > close + 2 && stat[close + 2] == 'T';
+    }
+  }
+  return true;
+}
+
 // Keys and signals whose text has appeared are sent, each once, keys after their delay.
 void ActOnScreen(const Emulator& emulator, const TerminalRunOptions& options, pid_t child,
                  TerminalRun& run, std::optional<Clock::time_point>& keyDue,
@@ -51,7 +84,7 @@ void ActOnScreen(const Emulator& emulator, const TerminalRunOptions& options, pi
   while (run.KeysSent < options.Keys.size()) {
     const KeyPress& press = options.Keys[run.KeysSent];
     if (!keyDue) {
-      if (text.find(press.WhenText) == std::string::npos) break;
+      if (text.find(press.WhenText) == std::string::npos || !InState(child, press.When)) break;
       keyDue = Clock::now() + std::chrono::milliseconds(press.DelayMilliseconds);
     }
     if (Clock::now() < *keyDue) break;
@@ -62,7 +95,7 @@ void ActOnScreen(const Emulator& emulator, const TerminalRunOptions& options, pi
   while (run.SignalsSent < options.Signals.size()) {
     const SignalSend& send = options.Signals[run.SignalsSent];
     if (!signalDue) {
-      if (text.find(send.WhenText) == std::string::npos) break;
+      if (text.find(send.WhenText) == std::string::npos || !InState(child, send.When)) break;
       signalDue = Clock::now() + std::chrono::milliseconds(send.DelayMilliseconds);
     }
     if (Clock::now() < *signalDue) break;

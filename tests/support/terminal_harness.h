@@ -10,20 +10,29 @@
 
 namespace tolrep {
 
-// Keys typed a while after the text is on the screen (an empty text: after the start), as a
-// person would: keys typed ahead of a wait are discarded by the program.
+// What the program must be seen doing, besides the text being on the screen, before a key or
+// a signal goes: anything, waiting for a key (asleep in its poll of the terminal, after it has
+// thrown away keys typed ahead), asleep in a write to the terminal (output held back by
+// Ctrl-S), or stopped. Seen in /proc, so that a loaded machine cannot make it come too early.
+enum class ProgramState { Any, KeyWait, WriteHeld, Stopped };
+
+// Keys typed a while after the text is on the screen (an empty text: after the start) and the
+// program is in the state, as a person would: keys typed ahead of a wait are discarded by the
+// program, so without a state to wait for the delay stands in for it.
 struct KeyPress {
   std::string WhenText;
   std::string Keys;
   int DelayMilliseconds = 700;
+  ProgramState When = ProgramState::Any;
 };
 
 // A signal sent to the program a while after the text is on the screen (an empty text: after
-// the start).
+// the start) and the program is in the state.
 struct SignalSend {
   std::string WhenText;
   int Signal = 0;
   int DelayMilliseconds = 0;
+  ProgramState When = ProgramState::Any;
 };
 
 struct TerminalRunOptions {
