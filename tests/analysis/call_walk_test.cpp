@@ -43,11 +43,9 @@ std::string BytesOf(const std::string& file, ByteRange range) {
 // row through the log's kept bytes (AppendLogBytes), as the slice does, one range each.
 Walked Walk(const std::string& file, std::size_t blockSize) {
   const int fd = MemoryFileHolding(file);
-  ::lseek(fd, 0, SEEK_SET);
   LogChannel log;
   log.BlockSize = blockSize;
-  log.Block = std::make_unique<char[]>(blockSize);
-  log.Fd = fd;
+  OpenLog(log, testing::PathOfDescriptor(fd));
   log.KeepsBytes = true;
   CallWalk walk{.Reader{.Log = log,
                         .ElapsedInSearchOnly = true,
@@ -75,6 +73,7 @@ Walked Walk(const std::string& file, std::size_t blockSize) {
     kept = std::max(kept, log.Kept.size());
   }
   walked.MostKept = kept;
+  CloseLog(log);
   ::close(fd);
   return walked;
 }

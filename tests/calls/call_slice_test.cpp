@@ -27,11 +27,9 @@ struct Sliced {
 Sliced SliceOf(const std::string& file, std::size_t blockSize, const std::string& from,
                const std::string& to) {
   const int fd = MemoryFileHolding(file);
-  ::lseek(fd, 0, SEEK_SET);
   LogChannel log;
   log.BlockSize = blockSize;
-  log.Block = std::make_unique<char[]>(blockSize);
-  log.Fd = fd;
+  OpenLog(log, testing::PathOfDescriptor(fd));
   const int listing = MemoryFile();
   CallsOutput output;
   output.File = fdopen(::dup(listing), "wb");
@@ -48,6 +46,7 @@ Sliced SliceOf(const std::string& file, std::size_t blockSize, const std::string
   std::string message;
   EXPECT_TRUE(FinishCallsOutput(output, message)) << message;
   std::fclose(output.File);
+  CloseLog(log);
   ::close(fd);
   sliced.Bytes = ReadBackFile(listing);
   ::close(listing);
