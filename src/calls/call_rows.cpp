@@ -1,6 +1,8 @@
 #include "calls/call_rows.h"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "calls/call_fields.h"
@@ -8,8 +10,8 @@
 
 namespace tolrep {
 
-// The text fields of a row made in one piece hold at most this many bytes together.
-constexpr std::size_t PlainRowText = 256;
+// A text field of a row made in one piece holds at most this many bytes (PutShort's moves).
+constexpr std::size_t PlainFieldMost = 32;
 
 void AppendCallsHeader(std::string& out) {
   out.append(
@@ -18,53 +20,88 @@ void AppendCallsHeader(std::string& out) {
 
 namespace {
 
-char* Put(char* at, std::string_view text) {
-  if (text.empty()) return at;  // an empty view may have no bytes behind it at all
-  std::memcpy(at, text.data(), text.size());
-  return at + text.size();
-}
-
-// Put for the short texts of a row, in moves of a fixed size that may overlap: a call of
-// memcpy for each small field cost more than the row's other work. Reads only text's bytes.
-char* PutShort(char* at, std::string_view text) {
+// Put for the short texts of a row (at most PlainFieldMost bytes), in moves of a fixed size
+// that may overlap: a call of memcpy for each small field cost more than the row's other work.
+// Reads only text's bytes.
+inline char* PutShort(char* at, std::string_view text) {
   const char* const from = text.data();
   const std::size_t size = text.size();
-  if (size >= 16 && size <= 32) {
+  if (size >= 16) {
     std::memcpy(at, from, 16);
     std::memcpy(at + size - 16, from + size - 16, 16);
-  } else if (size >= 8 && size < 16) {
+  } else if (size >= 8) {
     std::memcpy(at, from, 8);
     std::memcpy(at + size - 8, from + size - 8, 8);
-  } else if (size >= 4 && size < 8) {
+  } else if (size >= 4) {
     std::memcpy(at, from, 4);
     std::memcpy(at + size - 4, from + size - 4, 4);
-  } else if (size < 4) {
-    for (std::size_t i = 0; i < size; ++i) at[i] = from[i];
   } else {
-    return Put(at, text);
+    for (std::size_t i = 0; i < size; ++i) at[i] = from[i];
   }
   return at + size;
 }
 
-char* PutNumber(char* at, std::int64_t value) {
-  return std::to_chars(at, at + 20, value).ptr;
+// "00" to "99", two characters each.
+constexpr auto DigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// value in decimal; below 10^8 (every line number of a log of gigabytes) two digits a step
+// from a table, and to_chars for the others.
+inline char* PutNumber(char* at, std::int64_t value) {
+  if (value < 0 || value >= 100000000) return std::to_chars(at, at + 20, value).ptr;
+  auto rest = static_cast<std::uint32_t>(value);
+  std::size_t digits = 1;
+  for (const std::uint32_t power : {10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u}) {
+    digits += rest >= power ? 1 : 0;
+  }
+  char* end = at + digits;
+  char* p = end;
+  while (rest >= 100) {
+    p -= 2;
+    std::memcpy(p, &DigitPairs[2 * (rest % 100)], 2);
+    rest /= 100;
+  }
+  if (rest >= 10) {
+    std::memcpy(p - 2, &DigitPairs[2 * rest], 2);
+  } else {
+    p[-1] = static_cast<char>('0' + rest);
+  }
+  return end;
 }
 
-bool LooksLikeFormula(char first) {
+inline bool LooksLikeFormula(char first) {
   return first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' ||
          first == '\r';
 }
 
 // A text field that stands in the row as it is: it needs neither conversion, quotes nor an
-// apostrophe.
-bool IsPlainField(std::string_view text) {
-  return text.empty() || (!LooksLikeFormula(text.front()) && IsPlainSpan(text.data(), text.size()));
+// apostrophe, and is short enough for PutShort.
+inline bool IsPlainField(std::string_view text) {
+  return text.empty() || (text.size() <= PlainFieldMost && !LooksLikeFormula(text.front()) &&
+                          IsPlainSpan(text.data(), text.size()));
 }
 
-// The row made in place in row (room for 128 bytes and PlainRowText of text), its length
-// returned.
+// The status as the status column writes it, followed by CR LF, in 24 bytes (the longest is 19).
+inline char* PutStatusEnd(char* at, CallStatus status) {
+  static constexpr char Ends[][24] = {"reported\r\n", "no-length\r\n", "zero-length\r\n",
+                                      "not-long-distance\r\n", "skipped\r\n"};
+  static constexpr std::uint8_t Sizes[] = {10, 11, 13, 19, 9};
+  const auto kind = static_cast<std::size_t>(status);
+  std::memcpy(at, Ends[kind], 24);
+  return at + Sizes[kind];
+}
+
+// The row made in place in row (room for RowRoom bytes), its length returned.
+constexpr std::size_t RowRoom = 160 + 3 * PlainFieldMost;
 std::size_t MakePlainRow(char* row, const WalkCall& call, std::string_view isoDate,
-                         std::string_view system, std::string_view number) {
+                         std::string_view time, std::string_view system,
+                         std::string_view number) {
   char* at = row;
   if (call.Status == CallStatus::Reported || call.Status == CallStatus::NoLength) {
     at = PutNumber(at, call.Row);
@@ -74,7 +111,7 @@ std::size_t MakePlainRow(char* row, const WalkCall& call, std::string_view isoDa
   *at++ = ',';
   at = PutShort(at, isoDate);
   *at++ = ',';
-  at = PutShort(at, IsoTimeOf(call.NumberLine));
+  at = PutShort(at, time);
   *at++ = ',';
   at = PutShort(at, system);
   *at++ = ',';
@@ -91,9 +128,7 @@ std::size_t MakePlainRow(char* row, const WalkCall& call, std::string_view isoDa
     *at++ = ',';
   }
   *at++ = ',';
-  at = PutShort(at, StatusName(call.Status));
-  *at++ = '\r';
-  *at++ = '\n';
+  at = PutStatusEnd(at, call.Status);
   return static_cast<std::size_t>(at - row);
 }
 
@@ -130,10 +165,10 @@ void AppendCallRow(std::string& out, const WalkCall& call, std::string_view isoD
                    std::string_view system) {
   const std::string_view number = DialledNumberOf(call.NumberLine, call.Status);
   // Most rows: short text fields that need no care, made in one piece.
-  if (system.size() + number.size() + call.ActualText.size() <= PlainRowText &&
-      IsPlainField(system) && IsPlainField(number) && IsPlainField(call.ActualText)) {
-    char row[128 + PlainRowText];
-    out.append(row, MakePlainRow(row, call, isoDate, system, number));
+  if (isoDate.size() <= PlainFieldMost && IsPlainField(system) && IsPlainField(number) &&
+      IsPlainField(call.ActualText)) {
+    char row[RowRoom];
+    out.append(row, MakePlainRow(row, call, isoDate, IsoTimeOf(call.NumberLine), system, number));
     return;
   }
   AppendCaredRow(out, call, isoDate, system, number);

@@ -1,11 +1,17 @@
 #pragma once
 // The quick test a CSV field of the log's text passes when it is written as it stands: bytes
 // below 80h (no code page 437 glyph to convert) and none of comma, double quote, CR and LF (no
-// quotes). Eight bytes are looked at in one step; a field that fails it is written the careful
-// way, which gives the same bytes for a field that needed no care after all.
+// quotes). Sixteen bytes are looked at in one step where the machine has SSE2 (eight in a word
+// elsewhere); a field that fails it is written the careful way, which gives the same bytes for a
+// field that needed no care after all.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TOLREP_PLAIN_BYTES_SSE2 1
+#endif
 
 namespace tolrep {
 
@@ -36,17 +42,48 @@ inline std::uint32_t HalfWordAt(const char* at) {
   return word;
 }
 
+#if defined(TOLREP_PLAIN_BYTES_SSE2)
+// Not zero when a byte of bytes needs care or is below 20h: as signed bytes, those from 80h
+// up are below 20h too.
+inline int CareBits(__m128i bytes) {
+  const __m128i care = _mm_or_si128(
+      _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')),
+                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
+  return _mm_movemask_epi8(care);
+}
+
+inline __m128i Load16(const char* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+// Two runs of eight bytes in one vector.
+inline __m128i Load8And8(const char* first, const char* second) {
+  return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first)),
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(second)));
+}
+#endif
+
 }  // namespace plain_bytes
 
 // True when none of the size bytes at at needs care and none is a control character. Only
-// those bytes are read, in words that may overlap.
+// those bytes are read, in pieces that may overlap.
 inline bool IsPlainSpan(const char* at, std::size_t size) {
   using namespace plain_bytes;
+#if defined(TOLREP_PLAIN_BYTES_SSE2)
+  if (size >= 16) {
+    int care = CareBits(Load16(at + size - 16));
+    for (; size > 16; at += 16, size -= 16) care |= CareBits(Load16(at));
+    return care == 0;
+  }
+  if (size >= 8) return CareBits(Load8And8(at, at + size - 8)) == 0;
+#else
   if (size >= 8) {
     std::uint64_t care = CareBytes(WordAt(at + size - 8));
     for (; size > 8; at += 8, size -= 8) care |= CareBytes(WordAt(at));
     return care == 0;
   }
+#endif
   std::uint64_t word;
   if (size >= 4) {
     word = HalfWordAt(at) | std::uint64_t{HalfWordAt(at + size - 4)} << 32;
