@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <system_error>
 
@@ -60,17 +61,85 @@ bool OpenCallsOutput(CallsOutput& output, const std::string& name, std::string& 
   return false;
 }
 
-void WriteCallsPending(CallsOutput& output) {
-  if (output.Error == 0 && !output.Pending.empty() &&
-      std::fwrite(output.Pending.data(), 1, output.Pending.size(), output.File) !=
-          output.Pending.size()) {
-    output.Error = errno != 0 ? errno : EIO;
+namespace {
+
+// The first write error of the calls so far, errno's reason (EIO where it gave none).
+int WriteErrorOf(std::FILE* file, const std::string& bytes) {
+  if (bytes.empty()) return 0;
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size()) return 0;
+  return errno != 0 ? errno : EIO;
+}
+
+// The writer's loop: each piece handed over is written (or dropped after a failed write) and
+// given back empty, until the output stops the thread.
+void WriteHandedPieces(std::stop_token stop, CallsWriter& writer, std::FILE* file) {
+  std::unique_lock lock(writer.Lock);
+  while (writer.Turn.wait(lock, stop, [&writer] { return writer.Writing; })) {
+    const bool failedBefore = writer.Error != 0;
+    lock.unlock();
+    const int error = failedBefore ? 0 : WriteErrorOf(file, writer.Bytes);
+    writer.Bytes.clear();
+    lock.lock();
+    if (!failedBefore) writer.Error = error;
+    writer.Writing = false;
+    writer.Turn.notify_all();
   }
+}
+
+// Waits until the writer has written what it was handed, and takes its error.
+void AwaitWriter(CallsOutput& output) {
+  if (!output.Writer) return;
+  CallsWriter& writer = *output.Writer;
+  std::unique_lock lock(writer.Lock);
+  writer.Turn.wait(lock, [&writer] { return !writer.Writing; });
+  if (output.Error == 0) output.Error = writer.Error;
+}
+
+// Stops the writer after the piece it writes, if any, and waits for its end.
+void StopWriter(CallsOutput& output) { output.Writer.reset(); }
+
+}  // namespace
+
+void WritePiecesAhead(CallsOutput& output) {
+  output.WritesAhead = true;
+  std::setvbuf(output.File, nullptr, _IONBF, 0);
+}
+
+void HandCallsPending(CallsOutput& output) {
+  if (output.Error != 0 || output.Pending.empty()) {
+    output.Pending.clear();
+    return;
+  }
+  if (!output.Writer) {
+    output.Writer = std::make_unique<CallsWriter>();
+    output.Writer->Bytes.reserve(output.Pending.capacity());
+    output.Writer->Thread = std::jthread(WriteHandedPieces, std::ref(*output.Writer), output.File);
+  }
+  AwaitWriter(output);
+  if (output.Error != 0) {
+    output.Pending.clear();
+    return;
+  }
+  CallsWriter& writer = *output.Writer;
+  {
+    const std::lock_guard lock(writer.Lock);
+    // The writer's empty string, with its room, becomes the one filled next.
+    writer.Bytes.swap(output.Pending);
+    writer.Writing = true;
+  }
+  writer.Turn.notify_all();
+}
+
+void WriteCallsPending(CallsOutput& output) {
+  AwaitWriter(output);
+  if (output.Error == 0) output.Error = WriteErrorOf(output.File, output.Pending);
   output.Pending.clear();
 }
 
 bool FinishCallsOutput(CallsOutput& output, std::string& message) {
   WriteCallsPending(output);
+  StopWriter(output);
   if (output.Error == 0 && std::fflush(output.File) != 0) output.Error = errno != 0 ? errno : EIO;
   if (!output.ToStandardOutput) {
     if (std::fclose(output.File) != 0 && output.Error == 0) output.Error = errno != 0 ? errno : EIO;
@@ -88,6 +157,7 @@ bool FinishCallsOutput(CallsOutput& output, std::string& message) {
 }
 
 void AbandonCallsOutput(CallsOutput& output) {
+  StopWriter(output);
   if (output.ToStandardOutput) return;
   if (output.File != nullptr) std::fclose(output.File);
   output.File = nullptr;

@@ -2,15 +2,30 @@
 // Where tolrep-calls writes: standard output, or a named file that is written under a
 // temporary name beside it and renamed over it only when everything was written, so that a
 // failed run leaves nothing half-written under the name.
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <stop_token>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace tolrep {
 
 // Bytes are gathered and written in pieces of this size.
 inline constexpr std::size_t CallsOutputPiece = 256 * 1024;
+
+// The second thread that writes the pieces of a long listing while the next piece is made.
+struct CallsWriter {
+  std::mutex Lock;
+  std::condition_variable_any Turn;  // Writing set, or cleared once the bytes are written
+  std::string Bytes;                 // the piece handed over; the writer's while Writing
+  bool Writing = false;
+  int Error = 0;  // the writer's first write error (errno); the bytes handed after it are dropped
+  std::jthread Thread;  // last, so that it is stopped and joined before the rest goes
+};
 
 struct CallsOutput {
   std::FILE* File = nullptr;
@@ -19,7 +34,12 @@ struct CallsOutput {
   std::filesystem::path Final;      // the file replaced (a link's target)
   std::filesystem::path Temporary;  // empty where Final is written in place (no regular file)
   std::string Pending;
-  int Error = 0;  // the first write error (errno), 0 while none
+  int Error = 0;  // the first write error (errno), 0 while none; the writer's, once it is seen
+  // Set by WritePiecesAhead: full pieces go to a second thread (Writer, started with the first
+  // one), which writes them while the next is made. Unset, every piece is written before
+  // WriteCallsOutputIfDue returns.
+  bool WritesAhead = false;
+  std::unique_ptr<CallsWriter> Writer;
 };
 
 // Opens the output: standard output for an empty name, else a new temporary file beside name
@@ -32,11 +52,23 @@ bool FinishCallsOutput(CallsOutput& output, std::string& message);
 // Closes and removes the temporary file of a run that failed; standard output is left alone.
 void AbandonCallsOutput(CallsOutput& output);
 
-// Writes out the pending bytes (all of them, or when they fill a piece); a failed write is
-// kept in Error and the bytes after it are dropped.
+// For a listing of many pieces, before anything is written: the pieces go to the file through
+// a second thread, each in one write (the stream's own buffer would only split them).
+void WritePiecesAhead(CallsOutput& output);
+// Writes out the pending bytes, after those handed to the writer; a failed write is kept in
+// Error and the bytes after it are dropped. Everything is in the file when it returns.
 void WriteCallsPending(CallsOutput& output);
+// Hands the pending bytes to the writer (started here the first time), once it has written the
+// piece before; Error then holds the writer's error, if it had one.
+void HandCallsPending(CallsOutput& output);
+// Writes out (or with WritesAhead hands over) the pending bytes once they fill a piece.
 inline void WriteCallsOutputIfDue(CallsOutput& output) {
-  if (output.Pending.size() >= CallsOutputPiece) WriteCallsPending(output);
+  if (output.Pending.size() < CallsOutputPiece) return;
+  if (output.WritesAhead) {
+    HandCallsPending(output);
+  } else {
+    WriteCallsPending(output);
+  }
 }
 
 }  // namespace tolrep

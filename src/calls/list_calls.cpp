@@ -53,6 +53,9 @@ void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output
   GroupSums* const all = options.By == CallGroup::All ? &groups["all"] : nullptr;
   SliceWriter slice;
   const bool rows = options.By == CallGroup::None && !options.Slice;
+  // Rows fill many pieces; a second thread writes each while the next is made. The slice
+  // writes from the log itself and needs its bytes out in order, at once.
+  if (rows) WritePiecesAhead(output);
   if (rows) AppendCallsHeader(output.Pending);
   const bool ranged = !options.From.empty() || !options.To.empty();
   const bool needsDate = ranged || rows || options.By == CallGroup::Month;
