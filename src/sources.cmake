@@ -31,7 +31,8 @@ set(TOLREP_CALLS_SOURCES
   calls/calls_options.cpp
   calls/calls_output.cpp
   calls/list_calls.cpp
-  calls/run_calls.cpp)
+  calls/run_calls.cpp
+  calls/tail_memo.cpp)
 
 set(TOLREP_TEXT_SOURCES
   text/clock_text.cpp

@@ -10,9 +10,6 @@
 
 namespace tolrep {
 
-// A text field of a row made in one piece holds at most this many bytes (PutShort's moves).
-constexpr std::size_t PlainFieldMost = 32;
-
 void AppendCallsHeader(std::string& out) {
   out.append(
       "row,line,date,time,system,number,charged_minutes,duration,seconds,status\r\n");
@@ -75,18 +72,6 @@ inline char* PutNumber(char* at, std::int64_t value) {
   return end;
 }
 
-inline bool LooksLikeFormula(char first) {
-  return first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' ||
-         first == '\r';
-}
-
-// A text field that stands in the row as it is: it needs neither conversion, quotes nor an
-// apostrophe, and is short enough for PutShort.
-inline bool IsPlainField(std::string_view text) {
-  return text.empty() || (text.size() <= PlainFieldMost && !LooksLikeFormula(text.front()) &&
-                          IsPlainSpan(text.data(), text.size()));
-}
-
 // The status as the status column writes it, followed by CR LF, in 24 bytes (the longest is 19).
 inline char* PutStatusEnd(char* at, CallStatus status) {
   static constexpr char Ends[][24] = {"reported\r\n", "no-length\r\n", "zero-length\r\n",
@@ -97,12 +82,12 @@ inline char* PutStatusEnd(char* at, CallStatus status) {
   return at + Sizes[kind];
 }
 
-// The row made in place in row (room for RowRoom bytes), its length returned.
-constexpr std::size_t RowRoom = 160 + 3 * PlainFieldMost;
-std::size_t MakePlainRow(char* row, const WalkCall& call, std::string_view isoDate,
-                         std::string_view time, std::string_view system,
-                         std::string_view number) {
-  char* at = row;
+}  // namespace
+
+static_assert(CallRowRoom >= 160 + 3 * PlainFieldMost);
+
+char* PutPlainCallRow(char* at, const WalkCall& call, std::string_view isoDate,
+                      std::string_view time, std::string_view system, std::string_view number) {
   if (call.Status == CallStatus::Reported || call.Status == CallStatus::NoLength) {
     at = PutNumber(at, call.Row);
   }
@@ -128,9 +113,10 @@ std::size_t MakePlainRow(char* row, const WalkCall& call, std::string_view isoDa
     *at++ = ',';
   }
   *at++ = ',';
-  at = PutStatusEnd(at, call.Status);
-  return static_cast<std::size_t>(at - row);
+  return PutStatusEnd(at, call.Status);
 }
+
+namespace {
 
 // The row field by field, each text converted and quoted as it needs.
 void AppendCaredRow(std::string& out, const WalkCall& call, std::string_view isoDate,
@@ -167,8 +153,10 @@ void AppendCallRow(std::string& out, const WalkCall& call, std::string_view isoD
   // Most rows: short text fields that need no care, made in one piece.
   if (isoDate.size() <= PlainFieldMost && IsPlainField(system) && IsPlainField(number) &&
       IsPlainField(call.ActualText)) {
-    char row[RowRoom];
-    out.append(row, MakePlainRow(row, call, isoDate, IsoTimeOf(call.NumberLine), system, number));
+    char row[CallRowRoom];
+    const char* const end =
+        PutPlainCallRow(row, call, isoDate, IsoTimeOf(call.NumberLine), system, number);
+    out.append(row, static_cast<std::size_t>(end - row));
     return;
   }
   AppendCaredRow(out, call, isoDate, system, number);

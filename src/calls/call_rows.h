@@ -7,11 +7,20 @@
 
 namespace tolrep {
 
+// The most bytes PutPlainCallRow writes (a few more than the row may need).
+inline constexpr std::size_t CallRowRoom = 256;
+
 // The header row, CR LF ended.
 void AppendCallsHeader(std::string& out);
 // The row of a call whose date (IsoDateOf its number line) is isoDate and whose system name is
 // system (SystemOf the call), CR LF ended.
 void AppendCallRow(std::string& out, const WalkCall& call, std::string_view isoDate,
                    std::string_view system);
+// The same row made at at, with CallRowRoom bytes of room there, for a call whose text fields
+// (system, number and ActualText) are plain (IsPlainField) and whose date is at most
+// PlainFieldMost bytes; time is IsoTimeOf its number line, number DialledNumberOf it. Returns
+// the row's end.
+char* PutPlainCallRow(char* at, const WalkCall& call, std::string_view isoDate,
+                      std::string_view time, std::string_view system, std::string_view number);
 
 }  // namespace tolrep

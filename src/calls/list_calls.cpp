@@ -1,6 +1,7 @@
 #include "calls/list_calls.h"
 
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "analysis/call_walk.h"
@@ -8,6 +9,8 @@
 #include "calls/call_groups.h"
 #include "calls/call_rows.h"
 #include "calls/call_slice.h"
+#include "calls/plain_bytes.h"
+#include "calls/tail_memo.h"
 
 namespace tolrep {
 
@@ -38,6 +41,41 @@ std::string_view DateOf(LineDate& date, std::string_view numberLine) {
   return {date.Iso, date.Size};
 }
 
+// Rows made in place, moved to the output's pending bytes a batch at a time: one copy of many
+// rows costs less than one of each.
+constexpr std::size_t RowBatchSize = 64 * 1024;
+struct RowBatch {
+  std::unique_ptr<char[]> Bytes = std::make_unique_for_overwrite<char[]>(RowBatchSize + CallRowRoom);
+  std::size_t Used = 0;
+  TailMemo Names;
+  TailMemo Numbers;
+};
+
+void MoveRows(RowBatch& batch, CallsOutput& output) {
+  output.Pending.append(batch.Bytes.get(), batch.Used);
+  batch.Used = 0;
+}
+
+// The call's row into the batch, or where one of its fields needs care, into the output after
+// the batch.
+void PutRow(RowBatch& batch, CallsOutput& output, const WalkCall& call, std::string_view isoDate) {
+  const RowField system = ShownSystemOf(batch.Names, call);
+  const RowField number = DialledNumberFrom(batch.Numbers, call);
+  if (system.Plain && number.Plain && IsPlainField(call.ActualText) &&
+      isoDate.size() <= PlainFieldMost) {
+    char* const at = batch.Bytes.get() + batch.Used;
+    const char* const end =
+        PutPlainCallRow(at, call, isoDate, IsoTimeOf(call.NumberLine), system.Text, number.Text);
+    batch.Used += static_cast<std::size_t>(end - at);
+    if (batch.Used < RowBatchSize) return;
+  } else {
+    MoveRows(batch, output);
+    AppendCallRow(output.Pending, call, isoDate, system.Text);
+  }
+  MoveRows(batch, output);
+  WriteCallsOutputIfDue(output);
+}
+
 }  // namespace
 
 void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output) {
@@ -61,6 +99,8 @@ void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output
   const bool needsDate = ranged || rows || options.By == CallGroup::Month;
   WalkCall call;
   LineDate date;
+  std::unique_ptr<RowBatch> batch;
+  if (rows) batch = std::make_unique<RowBatch>();
   std::string_view isoDate;
   while (ReadCall(walk, call)) {
     if (needsDate) isoDate = DateOf(date, call.NumberLine);
@@ -73,12 +113,13 @@ void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output
       } else if (!rows) {
         AddToGroup(groups, options.By, call, isoDate);
       } else {
-        AppendCallRow(output.Pending, call, isoDate, SystemOf(call));
+        PutRow(*batch, output, call, isoDate);
       }
     }
-    WriteCallsOutputIfDue(output);
+    if (!rows) WriteCallsOutputIfDue(output);
     if (output.Error != 0) return;
   }
+  if (rows) MoveRows(*batch, output);
   if (options.By != CallGroup::None) AppendGroupRows(output.Pending, groups);
 }
 

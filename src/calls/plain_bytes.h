@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -66,6 +67,33 @@ inline __m128i Load8And8(const char* first, const char* second) {
 
 }  // namespace plain_bytes
 
+// True when the size bytes at a and at b are the same; only those bytes are read.
+inline bool SameBytes(const char* a, const char* b, std::size_t size) {
+  using namespace plain_bytes;
+#if defined(TOLREP_PLAIN_BYTES_SSE2)
+  if (size >= 16) {
+    const auto differ = [](const char* x, const char* y) {
+      return _mm_movemask_epi8(_mm_cmpeq_epi8(Load16(x), Load16(y))) ^ 0xffff;
+    };
+    int differs = differ(a + size - 16, b + size - 16);
+    for (; size > 16; a += 16, b += 16, size -= 16) differs |= differ(a, b);
+    return differs == 0;
+  }
+#endif
+  if (size >= 8) {
+    std::uint64_t differs = WordAt(a + size - 8) ^ WordAt(b + size - 8);
+    for (; size > 8; a += 8, b += 8, size -= 8) differs |= WordAt(a) ^ WordAt(b);
+    return differs == 0;
+  }
+  if (size >= 4) {
+    return ((HalfWordAt(a) ^ HalfWordAt(b)) | (HalfWordAt(a + size - 4) ^ HalfWordAt(b + size - 4))) == 0;
+  }
+  for (std::size_t i = 0; i < size; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // True when none of the size bytes at at needs care and none is a control character. Only
 // those bytes are read, in pieces that may overlap.
 inline bool IsPlainSpan(const char* at, std::size_t size) {
@@ -95,6 +123,22 @@ inline bool IsPlainSpan(const char* at, std::size_t size) {
     }
   }
   return CareBytes(word) == 0;
+}
+
+// A text field of a row made in one piece holds at most this many bytes.
+inline constexpr std::size_t PlainFieldMost = 32;
+
+// A spreadsheet takes a field that begins so for a formula.
+inline bool LooksLikeFormula(char first) {
+  return first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' ||
+         first == '\r';
+}
+
+// A text field from the log that stands in its row as it is: it needs neither conversion,
+// quotes nor an apostrophe, and is short enough for a row made in one piece.
+inline bool IsPlainField(std::string_view text) {
+  return text.empty() || (text.size() <= PlainFieldMost && !LooksLikeFormula(text.front()) &&
+                          IsPlainSpan(text.data(), text.size()));
 }
 
 }  // namespace tolrep
