@@ -84,7 +84,9 @@ inline char* PutStatusEnd(char* at, CallStatus status) {
 
 }  // namespace
 
-static_assert(CallRowRoom >= 160 + 3 * PlainFieldMost);
+// Four numbers of up to 20 digits and their commas, the date's move, the time, three texts,
+// the last comma and the status's move.
+static_assert(CallRowRoom >= 4 * 21 + 17 + 9 + 3 * (PlainFieldMost + 1) + 1 + 24);
 
 char* PutPlainCallRow(char* at, const WalkCall& call, std::string_view isoDate,
                       std::string_view time, std::string_view system, std::string_view number) {
@@ -94,13 +96,17 @@ char* PutPlainCallRow(char* at, const WalkCall& call, std::string_view isoDate,
   *at++ = ',';
   at = PutNumber(at, call.LineNumber);
   *at++ = ',';
-  at = PutShort(at, isoDate);
+  std::memcpy(at, isoDate.data(), 16);
+  at += isoDate.size();
   *at++ = ',';
-  at = PutShort(at, time);
+  if (!time.empty()) std::memcpy(at, time.data(), 8);
+  at += time.size();
   *at++ = ',';
-  at = PutShort(at, system);
+  std::memcpy(at, system.data(), PlainFieldMost);
+  at += system.size();
   *at++ = ',';
-  at = PutShort(at, number);
+  std::memcpy(at, number.data(), PlainFieldMost);
+  at += number.size();
   *at++ = ',';
   if (call.Status == CallStatus::Reported) {
     at = PutNumber(at, ChargedMinutesOf(call.Length));
@@ -151,11 +157,19 @@ void AppendCallRow(std::string& out, const WalkCall& call, std::string_view isoD
                    std::string_view system) {
   const std::string_view number = DialledNumberOf(call.NumberLine, call.Status);
   // Most rows: short text fields that need no care, made in one piece.
-  if (isoDate.size() <= PlainFieldMost && IsPlainField(system) && IsPlainField(number) &&
-      IsPlainField(call.ActualText)) {
+  if ((isoDate.empty() || isoDate.size() == 10) && IsPlainField(system) &&
+      IsPlainField(number) && IsPlainField(call.ActualText)) {
+    // The texts where the moves of a fixed size may read them.
+    char date[16] = {};
+    char systemText[PlainFieldMost] = {};
+    char numberText[PlainFieldMost] = {};
+    PutShort(date, isoDate);
+    PutShort(systemText, system);
+    PutShort(numberText, number);
     char row[CallRowRoom];
     const char* const end =
-        PutPlainCallRow(row, call, isoDate, IsoTimeOf(call.NumberLine), system, number);
+        PutPlainCallRow(row, call, {date, isoDate.size()}, IsoTimeOf(call.NumberLine),
+                        {systemText, system.size()}, {numberText, number.size()});
     out.append(row, static_cast<std::size_t>(end - row));
     return;
   }

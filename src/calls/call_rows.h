@@ -17,9 +17,10 @@ void AppendCallsHeader(std::string& out);
 void AppendCallRow(std::string& out, const WalkCall& call, std::string_view isoDate,
                    std::string_view system);
 // The same row made at at, with CallRowRoom bytes of room there, for a call whose text fields
-// (system, number and ActualText) are plain (IsPlainField) and whose date is at most
-// PlainFieldMost bytes; time is IsoTimeOf its number line, number DialledNumberOf it. Returns
-// the row's end.
+// (system, number and ActualText) are plain (IsPlainField) and whose date is empty or ten
+// bytes; time is IsoTimeOf its number line, number DialledNumberOf it. The texts are copied in
+// moves of a fixed size: 16 bytes must be readable from isoDate's first, and PlainFieldMost from
+// system's and number's. Returns the row's end.
 char* PutPlainCallRow(char* at, const WalkCall& call, std::string_view isoDate,
                       std::string_view time, std::string_view system, std::string_view number);
 

@@ -27,12 +27,12 @@ bool InRange(const CallsOptions& options, std::string_view isoDate) {
 struct LineDate {
   char Prefix[8]{};
   bool HasPrefix = false;
-  char Iso[10]{};
+  char Iso[16]{};  // 16 bytes: a row copies the date in one move
   std::size_t Size = 0;
 };
 
 std::string_view DateOf(LineDate& date, std::string_view numberLine) {
-  if (numberLine.size() < 8) return {};
+  if (numberLine.size() < 8) return {date.Iso, 0};
   if (!date.HasPrefix || std::memcmp(date.Prefix, numberLine.data(), 8) != 0) {
     std::memcpy(date.Prefix, numberLine.data(), 8);
     date.HasPrefix = true;
@@ -61,8 +61,8 @@ void MoveRows(RowBatch& batch, CallsOutput& output) {
 void PutRow(RowBatch& batch, CallsOutput& output, const WalkCall& call, std::string_view isoDate) {
   const RowField system = ShownSystemOf(batch.Names, call);
   const RowField number = DialledNumberFrom(batch.Numbers, call);
-  if (system.Plain && number.Plain && IsPlainField(call.ActualText) &&
-      isoDate.size() <= PlainFieldMost) {
+  // The date is empty or ten characters, in Iso's 16 bytes.
+  if (system.Plain && number.Plain && IsPlainField(call.ActualText)) {
     char* const at = batch.Bytes.get() + batch.Used;
     const char* const end =
         PutPlainCallRow(at, call, isoDate, IsoTimeOf(call.NumberLine), system.Text, number.Text);

@@ -1,10 +1,9 @@
 #include "calls/tail_memo.h"
 
+#include <cstring>
 #include <tuple>
-#include <utility>
 
 #include "calls/call_fields.h"
-#include "calls/plain_bytes.h"
 
 namespace tolrep {
 
@@ -41,11 +40,12 @@ std::size_t PairOf(std::string_view tail, std::uint8_t kind) {
   return 2 * static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - PairBits));
 }
 
-bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size());
+// A field worked out afresh; a plain one is copied where PlainFieldMost bytes can be read.
+RowField Fresh(TailMemo& memo, std::string_view text) {
+  if (!IsPlainField(text)) return {text, false};
+  if (!text.empty()) std::memcpy(memo.Fresh, text.data(), text.size());
+  return {{memo.Fresh, text.size()}, true};
 }
-
-RowField Fresh(std::string_view text) { return {text, IsPlainField(text)}; }
 
 // The field of a line from the memo, or worked out by work and held when it is the tail's.
 template <typename Work>
@@ -54,19 +54,27 @@ RowField FieldOf(TailMemo& memo, std::string_view line, std::uint8_t kind, Work 
   const std::size_t pair = PairOf(tail, kind);
   for (std::size_t at = pair; at < pair + 2; ++at) {
     const TailField& held = memo.Slots[at];
-    if (held.Kind == kind && SameText(held.Tail, tail)) return {held.Text, held.Plain};
+    if (held.TailSize == tail.size() && held.Kind == kind &&
+        SameBytes(held.Tail, tail.data(), tail.size())) {
+      return {{held.Text, held.TextSize}, true};
+    }
   }
   const std::string_view field = work();
-  // An empty field is not held: where its line has no marker it may come from the stamp.
-  if (field.empty() || !LiesPastStamp(line, field)) return Fresh(field);
+  // Held: plain fields of the tail. An empty field may come from the stamp (where its line
+  // has no marker), and a field that needs care is rare.
+  if (tail.size() > TailMost || field.empty() || !LiesPastStamp(line, field) ||
+      !IsPlainField(field)) {
+    return Fresh(memo, field);
+  }
   // The pair's first slot holds the newest tail; the one it held before moves to the second.
   TailField& slot = memo.Slots[pair];
-  std::swap(slot, memo.Slots[pair + 1]);
-  slot.Tail.assign(tail);
+  memo.Slots[pair + 1] = slot;
+  slot.TailSize = static_cast<std::uint8_t>(tail.size());
   slot.Kind = kind;
-  slot.Text.assign(field);
-  slot.Plain = IsPlainField(field);
-  return {slot.Text, slot.Plain};
+  std::memcpy(slot.Tail, tail.data(), tail.size());
+  slot.TextSize = static_cast<std::uint8_t>(field.size());
+  std::memcpy(slot.Text, field.data(), field.size());
+  return {{slot.Text, slot.TextSize}, true};
 }
 
 }  // namespace
@@ -77,7 +85,7 @@ RowField ShownSystemOf(TailMemo& names, const WalkCall& call) {
   // their first letters: the name then comes from the tail alone.
   if (call.NameFrom != SystemName::ConnectionLine || line.size() < StampSize + ShortestTail ||
       !StampLacks(line.data(), 'M', 'w')) {
-    return Fresh(SystemOf(call));
+    return Fresh(names, SystemOf(call));
   }
   return FieldOf(names, line, 0, [&call] { return SystemOf(call); });
 }
@@ -87,7 +95,7 @@ RowField DialledNumberFrom(TailMemo& numbers, const WalkCall& call) {
   // The number's lead-in ("#  : ") cannot begin in a stamp without a '#'; whether the number
   // must begin with 1 is the only thing the status changes.
   if (line.size() < StampSize + ShortestTail || !StampLacks(line.data(), '#', '#')) {
-    return Fresh(DialledNumberOf(line, call.Status));
+    return Fresh(numbers, DialledNumberOf(line, call.Status));
   }
   const std::uint8_t kind = call.Status == CallStatus::NotLongDistance ? 1 : 2;
   return FieldOf(numbers, line, kind, [&] { return DialledNumberOf(line, call.Status); });

@@ -4,32 +4,40 @@
 // time: a log names the same few systems and numbers again and again, and only the date and
 // time before them change.
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "analysis/call_walk.h"
+#include "calls/plain_bytes.h"
 
 namespace tolrep {
 
-// A line's text after its date and time, and the field worked out from the whole line.
+// The longest tail held.
+inline constexpr std::size_t TailMost = 64;
+
+// A line's text after its date and time, and the plain field worked out from the whole line.
 struct TailField {
-  std::string Tail;  // empty: nothing held
-  std::uint8_t Kind = 0;  // what else the field depended on (the call's status, for a number)
-  std::string Text;
-  bool Plain = false;  // IsPlainField(Text)
+  std::uint8_t TailSize = 0;  // 0: nothing held
+  std::uint8_t Kind = 0;      // what else the field depended on (the call's status, for a number)
+  std::uint8_t TextSize = 0;
+  char Tail[TailMost];
+  char Text[PlainFieldMost];
 };
 
 struct TailMemo {
   // By a hash of the tail, in pairs: a tail is held in one of two slots, and a new one takes
   // the place of the older of them.
-  std::array<TailField, 64> Slots;
+  std::array<TailField, 64> Slots{};
+  char Fresh[PlainFieldMost]{};  // a plain field worked out afresh
 };
 
 // A row's field as the memo has it, or as worked out afresh.
 struct RowField {
-  std::string_view Text;  // valid until the memo is next used, and the call's views as long
-  bool Plain = false;     // IsPlainField(Text): it stands in the row as it is
+  // Valid until the memo is next used. Where Plain, PlainFieldMost bytes may be read from its
+  // first (those after the text are not the field's).
+  std::string_view Text;
+  bool Plain = false;  // IsPlainField(Text): it stands in the row as it is
 };
 
 // SystemOf(call), the same bytes, from names where its connection line's text was seen before.
