@@ -61,22 +61,6 @@ std::string IsoDateOf(std::string_view numberLine) {
   return std::string(date, IsoDateInto(numberLine, date));
 }
 
-std::string_view IsoTimeOf(std::string_view numberLine) {
-  if (numberLine.size() < 18) return {};
-  const char* const time = numberLine.data() + 10;
-  // Each digit as a number from 0 (a byte that is no digit: 10 or more, as unsigned).
-  const auto digit = [time](std::size_t at) {
-    return static_cast<unsigned>(static_cast<unsigned char>(time[at])) - '0';
-  };
-  const unsigned hours = digit(0) * 10 + digit(1);
-  // One test for all: & rather than && leaves the compiler no branch per character.
-  const bool valid = (time[2] == ':') & (time[5] == ':') & (digit(0) <= 2) & (digit(1) <= 9) &
-                     (hours <= 23) & (digit(3) <= 5) & (digit(4) <= 9) & (digit(6) <= 5) &
-                     (digit(7) <= 9);
-  if (!valid) return {};
-  return {time, 8};
-}
-
 std::string_view DialledNumberOf(std::string_view numberLine, CallStatus status) {
   std::size_t at = numberLine.find(AnyNumberMarker);
   if (at == std::string_view::npos) return {};

@@ -43,7 +43,7 @@ std::string_view DateOf(LineDate& date, std::string_view numberLine) {
 
 // Rows made in place, moved to the output's pending bytes a batch at a time: one copy of many
 // rows costs less than one of each.
-constexpr std::size_t RowBatchSize = 64 * 1024;
+constexpr std::size_t RowBatchSize = 16 * 1024;
 struct RowBatch {
   std::unique_ptr<char[]> Bytes = std::make_unique_for_overwrite<char[]>(RowBatchSize + CallRowRoom);
   std::size_t Used = 0;

@@ -16,12 +16,21 @@ constexpr std::size_t ShortestTail = 8;
 
 // True when no byte of the line's first StampSize bytes is a or b.
 bool StampLacks(const char* line, char a, char b) {
+#if defined(TOLREP_PLAIN_BYTES_SSE2)
+  using plain_bytes::Load16;
+  const auto either = [a, b](__m128i bytes) {
+    return _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(a)),
+                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8(b)));
+  };
+  return _mm_movemask_epi8(_mm_or_si128(either(Load16(line)), either(Load16(line + 4)))) == 0;
+#else
   using namespace plain_bytes;
   const auto either = [a, b](std::uint64_t word) {
     return AnyZeroByte(word ^ (Ones * static_cast<unsigned char>(a))) |
            AnyZeroByte(word ^ (Ones * static_cast<unsigned char>(b)));
   };
   return (either(WordAt(line)) | either(WordAt(line + 8)) | either(WordAt(line + 12))) == 0;
+#endif
 }
 
 // True when field lies after the stamp of line, or outside line altogether (a literal).
