@@ -68,6 +68,7 @@ set(TOLREP_PLATFORM_SOURCES_posix
   platform/posix/output_pipe.cpp
   platform/posix/stack_limit.cpp
   platform/posix/standard_streams.cpp
+  platform/posix/stream_writes.cpp
   platform/posix/terminal.cpp
   platform/posix/terminal_hold.cpp)
 set(TOLREP_PLATFORM_SOURCES_windows
@@ -81,6 +82,7 @@ set(TOLREP_PLATFORM_SOURCES_windows
   platform/windows/stack_limit.cpp
   platform/windows/handles.cpp
   platform/windows/standard_streams.cpp
+  platform/windows/stream_writes.cpp
   platform/windows/terminal.cpp
   platform/windows/terminal_hold.cpp
   platform/windows/wide_text.cpp)

@@ -6,6 +6,8 @@
 #include <random>
 #include <system_error>
 
+#include "platform/stream_writes.h"
+
 namespace tolrep {
 
 namespace {
@@ -53,7 +55,7 @@ bool OpenCallsOutput(CallsOutput& output, const std::string& name, std::string& 
   for (int attempt = 0; attempt < 100; ++attempt) {
     output.Temporary = TemporaryNameBeside(output.Final, random());
     // "x": created here, never an existing file of that name.
-    output.File = std::fopen(output.Temporary.string().c_str(), "wbx");
+    output.File = CreateStreamFile(output.Temporary);
     if (output.File != nullptr) return true;
     if (errno != EEXIST) break;
   }
@@ -63,9 +65,11 @@ bool OpenCallsOutput(CallsOutput& output, const std::string& name, std::string& 
 
 namespace {
 
-// The first write error of the calls so far, errno's reason (EIO where it gave none).
-int WriteErrorOf(std::FILE* file, const std::string& bytes) {
+// The error of writing bytes out (0 for none). A stream of pieces written ahead holds no
+// buffered bytes of its own: each piece goes to its file in one write.
+int WriteErrorOf(std::FILE* file, bool writesAhead, const std::string& bytes) {
   if (bytes.empty()) return 0;
+  if (writesAhead) return WriteStreamBytes(file, bytes.data(), bytes.size());
   errno = 0;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size()) return 0;
   return errno != 0 ? errno : EIO;
@@ -78,7 +82,7 @@ void WriteHandedPieces(std::stop_token stop, CallsWriter& writer, std::FILE* fil
   while (writer.Turn.wait(lock, stop, [&writer] { return writer.Writing; })) {
     const bool failedBefore = writer.Error != 0;
     lock.unlock();
-    const int error = failedBefore ? 0 : WriteErrorOf(file, writer.Bytes);
+    const int error = failedBefore ? 0 : WriteErrorOf(file, true, writer.Bytes);
     writer.Bytes.clear();
     lock.lock();
     if (!failedBefore) writer.Error = error;
@@ -133,7 +137,7 @@ void HandCallsPending(CallsOutput& output) {
 
 void WriteCallsPending(CallsOutput& output) {
   AwaitWriter(output);
-  if (output.Error == 0) output.Error = WriteErrorOf(output.File, output.Pending);
+  if (output.Error == 0) output.Error = WriteErrorOf(output.File, output.WritesAhead, output.Pending);
   output.Pending.clear();
 }
 

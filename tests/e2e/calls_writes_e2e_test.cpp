@@ -1,0 +1,112 @@
+// tolrep-calls writing a listing of many pieces (the rows go out through a second thread) with
+// writes made to fail by the preloaded libtolrep_faults.so: whichever piece fails, the run ends
+// with the file's name and the system's reason, status 1, and the file as it was before.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "calls/calls_output.h"
+#include "support/calls_log.h"
+#include "support/file_fixtures.h"
+#include "support/piped_run.h"
+
+#ifdef TOLREP_FAULTS_LIBRARY
+
+namespace tolrep {
+namespace {
+
+using testing::ReadWholeFile;
+using testing::TempDir;
+using testing::WriteWholeFile;
+
+struct ShellEnd {
+  int Status = -1;
+  std::string Errors;
+};
+
+// Runs the shell command (CALLS stands for the program) in dir with the fault rules (none when
+// empty) and a trace of the calls in dir/trace.
+ShellEnd FaultedShell(const TempDir& dir, const std::string& command, const std::string& fault) {
+  std::filesystem::remove(dir / "trace");
+  const std::vector<EnvironmentChange> environment = {
+      {"LD_PRELOAD", testing::CopyUnderTmp(TOLREP_FAULTS_LIBRARY)},
+      {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+      {"TOLREP_FAULT", fault.empty() ? std::nullopt : std::optional<std::string>(fault)},
+      {"TOLREP_FAULT_TRACE", dir / "trace"},
+      {"CALLS", TOLREP_CALLS_BINARY}};
+  const PipedRun run = RunProgramPiped("/bin/sh", {"-c", command + " 2>errors.txt"},
+                                       environment, dir.Path, 120000);
+  ShellEnd result;
+  result.Status = run.End.Exited ? run.End.ExitStatus : 128 + run.End.Signal;
+  result.Errors = ReadWholeFile(dir / "errors.txt");
+  return result;
+}
+
+// The writes the trace shows to a file whose name holds name.
+int WritesTo(const TempDir& dir, const std::string& name) {
+  std::istringstream lines(ReadWholeFile(dir / "trace"));
+  int writes = 0;
+  for (std::string line; std::getline(lines, line);) {
+    writes += line.starts_with("write ") && line.find(name) != std::string::npos ? 1 : 0;
+  }
+  return writes;
+}
+
+bool NoTemporaryFile(const TempDir& dir) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path)) {
+    if (entry.path().string().ends_with(".tmp")) return false;
+  }
+  return true;
+}
+
+TEST(CallsWrites, AFailedWriteOfAnyPieceEndsWithTheReasonAndLeavesTheFileAsItWas) {
+  TempDir dir;
+  WriteWholeFile(dir / "LOG.USE",
+                 testing::MakeCallsLog({.Days = 3000, .SessionsPerDay = 6, .Seed = 7}).Bytes);
+  const ShellEnd plain = FaultedShell(dir, "\"$CALLS\" LOG.USE > WHOLE.CSV", "");
+  ASSERT_EQ(plain.Status, 0) << plain.Errors;
+  const std::string whole = ReadWholeFile(dir / "WHOLE.CSV");
+  ASSERT_GT(whole.size(), 4 * CallsOutputPiece);
+  const std::string old = "an older listing\r\n";
+  WriteWholeFile(dir / "OUT.CSV", old);
+  const ShellEnd clean = FaultedShell(dir, "\"$CALLS\" -o OUT.CSV LOG.USE", "");
+  ASSERT_EQ(clean.Status, 0) << clean.Errors;
+  ASSERT_TRUE(ReadWholeFile(dir / "OUT.CSV") == whole);
+  const int writes = WritesTo(dir, "OUT.CSV");
+  ASSERT_GE(writes, 4) << "the cases below need pieces written by the second thread";
+  struct Case {
+    std::string Fault;
+    std::string Errors;  // empty: the run succeeds
+  };
+  const std::string last = std::to_string(writes);
+  const std::vector<Case> cases = {
+      {"write:OUT.CSV:1:ENOSPC", "tolrep-calls: OUT.CSV: No space left on device\n"},
+      {"write:OUT.CSV:2:ENOSPC", "tolrep-calls: OUT.CSV: No space left on device\n"},
+      {"write:OUT.CSV:" + last + ":ENOSPC", "tolrep-calls: OUT.CSV: No space left on device\n"},
+      {"write:OUT.CSV:2+:EIO", "tolrep-calls: OUT.CSV: Input/output error\n"},
+      {"write:OUT.CSV:2+:short", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Fault);
+    WriteWholeFile(dir / "OUT.CSV", old);
+    const ShellEnd run = FaultedShell(dir, "\"$CALLS\" -o OUT.CSV LOG.USE", c.Fault);
+    EXPECT_NE(ReadWholeFile(dir / "trace").find("fired " + c.Fault + "\n"), std::string::npos)
+        << "the rule never fired";
+    EXPECT_EQ(run.Errors, c.Errors);
+    EXPECT_EQ(run.Status, c.Errors.empty() ? 0 : 1);
+    EXPECT_TRUE(ReadWholeFile(dir / "OUT.CSV") == (c.Errors.empty() ? whole : old));
+    EXPECT_TRUE(NoTemporaryFile(dir));
+  }
+  // Standard output: the same message, naming it.
+  const ShellEnd toOutput = FaultedShell(dir, "\"$CALLS\" LOG.USE > GOT.CSV", "write:stdout:3:EIO");
+  EXPECT_EQ(toOutput.Status, 1);
+  EXPECT_EQ(toOutput.Errors, "tolrep-calls: standard output: Input/output error\n");
+}
+
+}  // namespace
+}  // namespace tolrep
+
+#endif  // TOLREP_FAULTS_LIBRARY
