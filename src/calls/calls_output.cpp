@@ -118,7 +118,15 @@ void HandCallsPending(CallsOutput& output) {
   if (!output.Writer) {
     output.Writer = std::make_unique<CallsWriter>();
     output.Writer->Bytes.reserve(output.Pending.capacity());
-    output.Writer->Thread = std::jthread(WriteHandedPieces, std::ref(*output.Writer), output.File);
+    try {
+      output.Writer->Thread =
+          std::jthread(WriteHandedPieces, std::ref(*output.Writer), output.File);
+    } catch (const std::system_error&) {
+      // No thread to be had (a limit on them): the pieces are written here, as they come.
+      output.Writer.reset();
+      WriteCallsPending(output);
+      return;
+    }
   }
   AwaitWriter(output);
   if (output.Error != 0) {

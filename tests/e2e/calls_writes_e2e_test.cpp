@@ -1,9 +1,12 @@
 // tolrep-calls writing a listing of many pieces (the rows go out through a second thread) with
 // writes made to fail by the preloaded libtolrep_faults.so: whichever piece fails, the run ends
-// with the file's name and the system's reason, status 1, and the file as it was before.
+// with the file's name and the system's reason, status 1, and the file as it was before. And
+// under limits of the address space where that thread cannot be had, the rows written whole.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,14 +16,21 @@
 #include "support/file_fixtures.h"
 #include "support/piped_run.h"
 
-#ifdef TOLREP_FAULTS_LIBRARY
-
 namespace tolrep {
 namespace {
 
 using testing::ReadWholeFile;
 using testing::TempDir;
 using testing::WriteWholeFile;
+
+bool NoTemporaryFile(const TempDir& dir) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path)) {
+    if (entry.path().string().ends_with(".tmp")) return false;
+  }
+  return true;
+}
+
+#ifdef TOLREP_FAULTS_LIBRARY
 
 struct ShellEnd {
   int Status = -1;
@@ -55,12 +65,6 @@ int WritesTo(const TempDir& dir, const std::string& name) {
   return writes;
 }
 
-bool NoTemporaryFile(const TempDir& dir) {
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Path)) {
-    if (entry.path().string().ends_with(".tmp")) return false;
-  }
-  return true;
-}
 
 TEST(CallsWrites, AFailedWriteOfAnyPieceEndsWithTheReasonAndLeavesTheFileAsItWas) {
   TempDir dir;
@@ -106,7 +110,62 @@ TEST(CallsWrites, AFailedWriteOfAnyPieceEndsWithTheReasonAndLeavesTheFileAsItWas
   EXPECT_EQ(toOutput.Errors, "tolrep-calls: standard output: Input/output error\n");
 }
 
+#endif  // TOLREP_FAULTS_LIBRARY
+
+bool Sanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
+// From the least address space in which the program gets as far as its own memory checks, more
+// never makes it end otherwise than whole or by "Cannot allocate memory": in particular not
+// where the writer's thread (its stack) no longer fits but the rest does.
+TEST(CallsWrites, UnderAnAddressLimitTheRowsAreWrittenWholeOrEndByLackOfMemory) {
+  if (Sanitized()) GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address limit";
+  TempDir dir;
+  WriteWholeFile(dir / "LOG.USE",
+                 testing::MakeCallsLog({.Days = 3000, .SessionsPerDay = 6, .Seed = 9}).Bytes);
+  const PipedRun clean = RunProgramPiped(TOLREP_CALLS_BINARY, {"LOG.USE"}, {}, dir.Path);
+  ASSERT_EQ(clean.End.ExitStatus, 0);
+  ASSERT_GT(clean.Output.size(), 4 * CallsOutputPiece);
+  bool started = false;
+  int whole = 0;
+  for (rlim_t kilobytes = 4096; kilobytes <= 20480; kilobytes += 128) {
+    SCOPED_TRACE("ulimit -v " + std::to_string(kilobytes));
+    std::filesystem::remove(dir / "OUT.CSV");
+    const PipedRun run = RunProgramPiped(
+        "/bin/sh", {"-c", "exec \"$0\" -o OUT.CSV LOG.USE 2>errors.txt", TOLREP_CALLS_BINARY}, {},
+        dir.Path, 30000, [=] {
+          const struct rlimit limit { kilobytes * 1024, kilobytes * 1024 };
+          if (::setrlimit(RLIMIT_AS, &limit) != 0) throw std::runtime_error("setrlimit");
+        });
+    ASSERT_FALSE(run.End.TimedOut);
+    const std::string errors = ReadWholeFile(dir / "errors.txt");
+    const bool ended = run.End.Exited && (run.End.ExitStatus == 0 || run.End.ExitStatus == 1);
+    started = started || ended;
+    if (!started) continue;
+    ASSERT_TRUE(ended) << "ended by signal " << run.End.Signal << " or status "
+                       << run.End.ExitStatus << ": " << errors;
+    EXPECT_TRUE(NoTemporaryFile(dir));
+    if (run.End.ExitStatus == 0) {
+      ++whole;
+      EXPECT_TRUE(ReadWholeFile(dir / "OUT.CSV") == clean.Output);
+    } else {
+      EXPECT_EQ(errors, "tolrep-calls: LOG.USE: Cannot allocate memory\n");
+      EXPECT_FALSE(std::filesystem::exists(dir / "OUT.CSV"));
+    }
+  }
+  EXPECT_GT(whole, 16) << "too few runs got far enough to write their rows";
+}
+
 }  // namespace
 }  // namespace tolrep
-
-#endif  // TOLREP_FAULTS_LIBRARY
