@@ -84,12 +84,12 @@ inline char* PutStatusEnd(char* at, CallStatus status) {
 
 }  // namespace
 
-// Four numbers of up to 20 digits and their commas, the date's move, the time, three texts,
-// the last comma and the status's move.
-static_assert(CallRowRoom >= 4 * 21 + 17 + 9 + 3 * (PlainFieldMost + 1) + 1 + 24);
+// Four numbers of up to 20 digits and their commas, the date's move, the time, the pair's move
+// and its comma, the duration and its comma, the last comma and the status's move.
+static_assert(CallRowRoom >= 4 * 21 + 17 + 9 + PairRoom + 1 + PlainFieldMost + 1 + 1 + 24);
 
 char* PutPlainCallRow(char* at, const WalkCall& call, std::string_view isoDate,
-                      std::string_view time, std::string_view system, std::string_view number) {
+                      std::string_view time, std::string_view pair) {
   if (call.Status == CallStatus::Reported || call.Status == CallStatus::NoLength) {
     at = PutNumber(at, call.Row);
   }
@@ -102,11 +102,8 @@ char* PutPlainCallRow(char* at, const WalkCall& call, std::string_view isoDate,
   if (!time.empty()) std::memcpy(at, time.data(), 8);
   at += time.size();
   *at++ = ',';
-  std::memcpy(at, system.data(), PlainFieldMost);
-  at += system.size();
-  *at++ = ',';
-  std::memcpy(at, number.data(), PlainFieldMost);
-  at += number.size();
+  std::memcpy(at, pair.data(), PairRoom);
+  at += pair.size();
   *at++ = ',';
   if (call.Status == CallStatus::Reported) {
     at = PutNumber(at, ChargedMinutesOf(call.Length));
@@ -161,15 +158,15 @@ void AppendCallRow(std::string& out, const WalkCall& call, std::string_view isoD
       IsPlainField(number) && IsPlainField(call.ActualText)) {
     // The texts where the moves of a fixed size may read them.
     char date[16] = {};
-    char systemText[PlainFieldMost] = {};
-    char numberText[PlainFieldMost] = {};
+    char pair[PairRoom] = {};
     PutShort(date, isoDate);
-    PutShort(systemText, system);
-    PutShort(numberText, number);
+    PutShort(pair, system);
+    pair[system.size()] = ',';
+    PutShort(pair + system.size() + 1, number);
     char row[CallRowRoom];
-    const char* const end =
-        PutPlainCallRow(row, call, {date, isoDate.size()}, IsoTimeOf(call.NumberLine),
-                        {systemText, system.size()}, {numberText, number.size()});
+    const char* const end = PutPlainCallRow(row, call, {date, isoDate.size()},
+                                            IsoTimeOf(call.NumberLine),
+                                            {pair, system.size() + 1 + number.size()});
     out.append(row, static_cast<std::size_t>(end - row));
     return;
   }

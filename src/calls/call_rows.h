@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "analysis/call_walk.h"
+#include "calls/tail_memo.h"
 
 namespace tolrep {
 
@@ -18,10 +19,10 @@ void AppendCallRow(std::string& out, const WalkCall& call, std::string_view isoD
                    std::string_view system);
 // The same row made at at, with CallRowRoom bytes of room there, for a call whose text fields
 // (system, number and ActualText) are plain (IsPlainField) and whose date is empty or ten
-// bytes; time is IsoTimeOf its number line, number DialledNumberOf it. The texts are copied in
-// moves of a fixed size: 16 bytes must be readable from isoDate's first, and PlainFieldMost from
-// system's and number's. Returns the row's end.
+// bytes; time is IsoTimeOf its number line, pair its system and number joined by a comma. The
+// texts are copied in moves of a fixed size: 16 bytes must be readable from isoDate's first,
+// and PairRoom from pair's. Returns the row's end.
 char* PutPlainCallRow(char* at, const WalkCall& call, std::string_view isoDate,
-                      std::string_view time, std::string_view system, std::string_view number);
+                      std::string_view time, std::string_view pair);
 
 }  // namespace tolrep

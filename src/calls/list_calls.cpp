@@ -47,8 +47,7 @@ constexpr std::size_t RowBatchSize = 16 * 1024;
 struct RowBatch {
   std::unique_ptr<char[]> Bytes = std::make_unique_for_overwrite<char[]>(RowBatchSize + CallRowRoom);
   std::size_t Used = 0;
-  TailMemo Names;
-  TailMemo Numbers;
+  PairMemo Pairs;
 };
 
 void MoveRows(RowBatch& batch, CallsOutput& output) {
@@ -59,18 +58,17 @@ void MoveRows(RowBatch& batch, CallsOutput& output) {
 // The call's row into the batch, or where one of its fields needs care, into the output after
 // the batch.
 void PutRow(RowBatch& batch, CallsOutput& output, const WalkCall& call, std::string_view isoDate) {
-  const RowField system = ShownSystemOf(batch.Names, call);
-  const RowField number = DialledNumberFrom(batch.Numbers, call);
+  const RowPair pair = SystemAndNumberOf(batch.Pairs, call);
   // The date is empty or ten characters, in Iso's 16 bytes.
-  if (system.Plain && number.Plain && IsPlainField(call.ActualText)) {
+  if (pair.Plain && IsPlainField(call.ActualText)) {
     char* const at = batch.Bytes.get() + batch.Used;
     const char* const end =
-        PutPlainCallRow(at, call, isoDate, IsoTimeOf(call.NumberLine), system.Text, number.Text);
+        PutPlainCallRow(at, call, isoDate, IsoTimeOf(call.NumberLine), pair.Text);
     batch.Used += static_cast<std::size_t>(end - at);
     if (batch.Used < RowBatchSize) return;
   } else {
     MoveRows(batch, output);
-    AppendCallRow(output.Pending, call, isoDate, system.Text);
+    AppendCallRow(output.Pending, call, isoDate, SystemOf(call));
   }
   MoveRows(batch, output);
   WriteCallsOutputIfDue(output);

@@ -40,74 +40,87 @@ bool LiesPastStamp(std::string_view line, std::string_view field) {
   return at < begin || at >= begin + StampSize;
 }
 
-// The first of the two slots a tail may be held in.
-std::size_t PairOf(std::string_view tail, std::uint8_t kind) {
-  const std::uint64_t last = plain_bytes::WordAt(tail.data() + tail.size() - 8);
-  const std::uint64_t key = last ^ (tail.size() << 1) ^ kind;
+// The first of the two slots a pair of tails may be held in.
+std::size_t PairOf(std::string_view name, std::string_view number, std::uint8_t kind) {
+  const std::uint64_t key = plain_bytes::WordAt(name.data() + name.size() - 8) * 0x100000001b3u ^
+                            plain_bytes::WordAt(number.data() + number.size() - 8) ^
+                            (name.size() << 9) ^ (number.size() << 1) ^ kind;
   constexpr int PairBits = 5;
-  static_assert(std::tuple_size_v<decltype(TailMemo::Slots)> == 2u << PairBits);
+  static_assert(std::tuple_size_v<decltype(PairMemo::Slots)> == 2u << PairBits);
   return 2 * static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - PairBits));
 }
 
-// A field worked out afresh; a plain one is copied where PlainFieldMost bytes can be read.
-RowField Fresh(TailMemo& memo, std::string_view text) {
-  if (!IsPlainField(text)) return {text, false};
-  if (!text.empty()) std::memcpy(memo.Fresh, text.data(), text.size());
-  return {{memo.Fresh, text.size()}, true};
+bool Holds(const PairField& held, std::string_view name, std::string_view number,
+           std::uint8_t kind) {
+  return held.NameTailSize == name.size() && held.NumberTailSize == number.size() &&
+         held.Kind == kind && SameBytes(held.NameTail, name.data(), name.size()) &&
+         SameBytes(held.NumberTail, number.data(), number.size());
 }
 
-// The field of a line from the memo, or worked out by work and held when it is the tail's.
-template <typename Work>
-RowField FieldOf(TailMemo& memo, std::string_view line, std::uint8_t kind, Work work) {
-  const std::string_view tail = line.substr(StampSize);
-  const std::size_t pair = PairOf(tail, kind);
-  for (std::size_t at = pair; at < pair + 2; ++at) {
-    const TailField& held = memo.Slots[at];
-    if (held.TailSize == tail.size() && held.Kind == kind &&
-        SameBytes(held.Tail, tail.data(), tail.size())) {
-      return {{held.Text, held.TextSize}, true};
-    }
-  }
-  const std::string_view field = work();
-  // Held: plain fields of the tail. An empty field may come from the stamp (where its line
-  // has no marker), and a field that needs care is rare.
-  if (tail.size() > TailMost || field.empty() || !LiesPastStamp(line, field) ||
-      !IsPlainField(field)) {
-    return Fresh(memo, field);
-  }
-  // The pair's first slot holds the newest tail; the one it held before moves to the second.
-  TailField& slot = memo.Slots[pair];
-  memo.Slots[pair + 1] = slot;
-  slot.TailSize = static_cast<std::uint8_t>(tail.size());
-  slot.Kind = kind;
-  std::memcpy(slot.Tail, tail.data(), tail.size());
-  slot.TextSize = static_cast<std::uint8_t>(field.size());
-  std::memcpy(slot.Text, field.data(), field.size());
-  return {{slot.Text, slot.TextSize}, true};
+// "system,number" into text (PairRoom bytes), its length; 0 where a field is not plain.
+std::size_t Join(char* text, std::string_view system, std::string_view number) {
+  if (!IsPlainField(system) || !IsPlainField(number)) return 0;
+  if (!system.empty()) std::memcpy(text, system.data(), system.size());
+  text[system.size()] = ',';
+  if (!number.empty()) std::memcpy(text + system.size() + 1, number.data(), number.size());
+  return system.size() + 1 + number.size();
+}
+
+RowPair Fresh(PairMemo& memo, std::string_view system, std::string_view number) {
+  const std::size_t size = Join(memo.Fresh, system, number);
+  if (size == 0) return {};
+  return {{memo.Fresh, size}, true};
+}
+
+// True when a field lies after the stamp of its line and was found there: then it comes from the
+// tail alone. An empty field may come from the stamp (where its line has no marker).
+bool FromTail(std::string_view line, std::string_view field) {
+  return !field.empty() && LiesPastStamp(line, field);
 }
 
 }  // namespace
 
-RowField ShownSystemOf(TailMemo& names, const WalkCall& call) {
-  const std::string_view line = call.NameText;
+RowPair SystemAndNumberOf(PairMemo& memo, const WalkCall& call) {
+  const std::string_view nameLine = call.NameText;
+  const std::string_view numberLine = call.NumberLine;
   // The texts the name is found by ("Manually", "with : ") cannot begin in a stamp without
-  // their first letters: the name then comes from the tail alone.
-  if (call.NameFrom != SystemName::ConnectionLine || line.size() < StampSize + ShortestTail ||
-      !StampLacks(line.data(), 'M', 'w')) {
-    return Fresh(names, SystemOf(call));
+  // their first letters, nor the number's lead-in ("#  : ") in one without a '#': the fields
+  // then come from the tails alone. Whether the number must begin with 1 is the only thing
+  // the status changes.
+  const auto fits = [](std::string_view line) {
+    return line.size() >= StampSize + ShortestTail && line.size() <= StampSize + TailMost;
+  };
+  if (call.NameFrom != SystemName::ConnectionLine || !fits(nameLine) || !fits(numberLine) ||
+      !StampLacks(nameLine.data(), 'M', 'w') || !StampLacks(numberLine.data(), '#', '#')) {
+    return Fresh(memo, SystemOf(call), DialledNumberOf(numberLine, call.Status));
   }
-  return FieldOf(names, line, 0, [&call] { return SystemOf(call); });
-}
-
-RowField DialledNumberFrom(TailMemo& numbers, const WalkCall& call) {
-  const std::string_view line = call.NumberLine;
-  // The number's lead-in ("#  : ") cannot begin in a stamp without a '#'; whether the number
-  // must begin with 1 is the only thing the status changes.
-  if (line.size() < StampSize + ShortestTail || !StampLacks(line.data(), '#', '#')) {
-    return Fresh(numbers, DialledNumberOf(line, call.Status));
-  }
+  const std::string_view nameTail = nameLine.substr(StampSize);
+  const std::string_view numberTail = numberLine.substr(StampSize);
   const std::uint8_t kind = call.Status == CallStatus::NotLongDistance ? 1 : 2;
-  return FieldOf(numbers, line, kind, [&] { return DialledNumberOf(line, call.Status); });
+  const std::size_t pair = PairOf(nameTail, numberTail, kind);
+  for (std::size_t at = pair; at < pair + 2; ++at) {
+    const PairField& held = memo.Slots[at];
+    if (Holds(held, nameTail, numberTail, kind)) return {{held.Text, held.TextSize}, true};
+  }
+  const std::string_view system = SystemOf(call);
+  const std::string_view number = DialledNumberOf(numberLine, call.Status);
+  if (!FromTail(nameLine, system) || !FromTail(numberLine, number)) {
+    return Fresh(memo, system, number);
+  }
+  // The pair's first slot holds the newest tails; the ones it held before move to the second.
+  PairField& slot = memo.Slots[pair];
+  memo.Slots[pair + 1] = slot;
+  slot.TextSize = static_cast<std::uint8_t>(Join(slot.Text, system, number));
+  if (slot.TextSize == 0) {
+    slot.NameTailSize = 0;  // a field that needs care is rare: not held
+    return {};
+  }
+  slot.NameTailSize = static_cast<std::uint8_t>(nameTail.size());
+  slot.NumberTailSize = static_cast<std::uint8_t>(numberTail.size());
+  slot.Kind = kind;
+  std::memcpy(slot.NameTail, nameTail.data(), nameTail.size());
+  std::memcpy(slot.NumberTail, numberTail.data(), numberTail.size());
+  return {{slot.Text, slot.TextSize}, true};
 }
 
 }  // namespace tolrep

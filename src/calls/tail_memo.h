@@ -1,7 +1,7 @@
 #pragma once
-// The text fields a row takes from its lines (the system name from the connection line, the
-// number from the number line), each worked out once per text of its line after the date and
-// time: a log names the same few systems and numbers again and again, and only the date and
+// The text fields a row takes from its lines, the system name from the connection line and the
+// number from the number line, worked out once per pair of texts of those lines after their date
+// and time: a log names the same few systems and numbers again and again, and only the date and
 // time before them change.
 #include <array>
 #include <cstddef>
@@ -15,34 +15,36 @@ namespace tolrep {
 
 // The longest tail held.
 inline constexpr std::size_t TailMost = 64;
+// Room for "system,number" of two plain fields, and more for a copy in moves of 16 bytes.
+inline constexpr std::size_t PairRoom = 80;
+static_assert(PairRoom >= 2 * PlainFieldMost + 1 + 15);
 
-// A line's text after its date and time, and the plain field worked out from the whole line.
-struct TailField {
-  std::uint8_t TailSize = 0;  // 0: nothing held
-  std::uint8_t Kind = 0;      // what else the field depended on (the call's status, for a number)
+// The tails of a connection line and a number line, and "system,number" worked out from them.
+struct PairField {
+  std::uint8_t NameTailSize = 0;  // 0: nothing held
+  std::uint8_t NumberTailSize = 0;
+  std::uint8_t Kind = 0;  // what else the number depended on: the call's status
   std::uint8_t TextSize = 0;
-  char Tail[TailMost];
-  char Text[PlainFieldMost];
+  char NameTail[TailMost];
+  char NumberTail[TailMost];
+  char Text[PairRoom];
 };
 
-struct TailMemo {
-  // By a hash of the tail, in pairs: a tail is held in one of two slots, and a new one takes
-  // the place of the older of them.
-  std::array<TailField, 64> Slots{};
-  char Fresh[PlainFieldMost]{};  // a plain field worked out afresh
+struct PairMemo {
+  // By a hash of the tails, in pairs: tails are held in one of two slots, and new ones take the
+  // place of the older of them.
+  std::array<PairField, 64> Slots{};
+  char Fresh[PairRoom]{};  // a pair worked out afresh
 };
 
-// A row's field as the memo has it, or as worked out afresh.
-struct RowField {
-  // Valid until the memo is next used. Where Plain, PlainFieldMost bytes may be read from its
-  // first (those after the text are not the field's).
+// "system,number" of a call's row: SystemOf(call) and DialledNumberOf(its number line, its
+// status), the same bytes, joined by a comma, where both are plain (IsPlainField); Plain false,
+// and no text, where one needs care. PairRoom bytes may be read from the text's first (those
+// after it are not the row's). Valid until the memo is next used.
+struct RowPair {
   std::string_view Text;
-  bool Plain = false;  // IsPlainField(Text): it stands in the row as it is
+  bool Plain = false;
 };
-
-// SystemOf(call), the same bytes, from names where its connection line's text was seen before.
-RowField ShownSystemOf(TailMemo& names, const WalkCall& call);
-// DialledNumberOf(call's number line, its status), the same way from numbers.
-RowField DialledNumberFrom(TailMemo& numbers, const WalkCall& call);
+RowPair SystemAndNumberOf(PairMemo& memo, const WalkCall& call);
 
 }  // namespace tolrep

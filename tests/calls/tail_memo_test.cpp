@@ -72,44 +72,47 @@ constexpr CallStatus Statuses[] = {CallStatus::Reported, CallStatus::NoLength,
                                    CallStatus::ZeroLength, CallStatus::NotLongDistance,
                                    CallStatus::Skipped};
 
-// Every stamp with every tail, twice over in different orders, so that each tail is met both
-// new and held, after stamps of other kinds: each field equals the one worked out afresh.
-TEST(TailMemo, FieldsEqualThoseWorkedOutFromTheWholeLine) {
+// The row's pair for a call of these lines, and the same worked out afresh from the whole lines.
+void ExpectPairOfWholeLines(PairMemo& memo, const WalkCall& call) {
+  const std::string system(SystemOf(call));
+  const std::string number(DialledNumberOf(call.NumberLine, call.Status));
+  const RowPair pair = SystemAndNumberOf(memo, call);
+  const bool plain = IsPlainField(system) && IsPlainField(number);
+  EXPECT_EQ(pair.Plain, plain);
+  if (plain) {
+    EXPECT_EQ(std::string(pair.Text), system + "," + number);
+  }
+}
+
+// Stamps of every kind with every tail, each connection line with number lines of every kind
+// and status, twice over in different orders, so that each pair of tails is met both new and
+// held, after stamps of other kinds, and many more pairs than the memo holds: each pair equals
+// the one worked out afresh.
+TEST(TailMemo, PairsEqualThoseWorkedOutFromTheWholeLines) {
   for (const std::string& stamp : Stamps) ASSERT_EQ(stamp.size(), 20u) << stamp;
   const std::vector<std::string> connections = ConnectionTails();
   const std::vector<std::string> dialled = NumberTails();
   const std::size_t count = std::max(connections.size(), dialled.size());
   for (const bool backwardsFirst : {false, true}) {
-    TailMemo names;
-    TailMemo numbers;
+    PairMemo memo;
     for (const bool backwards : {backwardsFirst, !backwardsFirst}) {
       for (std::size_t t = 0; t < count; ++t) {
         const std::size_t at = backwards ? count - 1 - t : t;
-        for (const std::string& stamp : Stamps) {
-          if (at < connections.size()) {
-            const std::string line = stamp + connections[at];
-            SCOPED_TRACE("connection line '" + line + "'");
-            WalkCall call;
-            call.NameFrom = SystemName::ConnectionLine;
-            call.NameText = line;
-            const std::string expected(SystemOf(call));
-            const RowField field = ShownSystemOf(names, call);
-            EXPECT_EQ(std::string(field.Text), expected);
-            EXPECT_EQ(field.Plain, IsPlainField(expected));
-          }
-          if (at < dialled.size()) {
-            const std::string line = stamp + dialled[at];
-            for (const CallStatus status : Statuses) {
-              SCOPED_TRACE("number line '" + line + "', status " +
-                           std::string(StatusName(status)));
-              WalkCall call;
-              call.Status = status;
-              call.NumberLine = line;
-              const std::string expected(DialledNumberOf(line, status));
-              const RowField field = DialledNumberFrom(numbers, call);
-              EXPECT_EQ(std::string(field.Text), expected);
-              EXPECT_EQ(field.Plain, IsPlainField(expected));
-            }
+        const std::string& nameTail = connections[at % connections.size()];
+        const std::string& numberTail = dialled[at * 7 % dialled.size()];
+        // The same tails after stamps of every kind, one after the other.
+        for (std::size_t s = 0; s < 2 * Stamps.size(); ++s) {
+          const std::string nameLine = Stamps[s % Stamps.size()] + nameTail;
+          const std::string numberLine = Stamps[(s * 5 + s / Stamps.size()) % Stamps.size()] + numberTail;
+          SCOPED_TRACE("connection line '" + nameLine + "', number line '" + numberLine + "'");
+          WalkCall call;
+          call.NameFrom = SystemName::ConnectionLine;
+          call.NameText = nameLine;
+          call.NumberLine = numberLine;
+          for (const CallStatus status : Statuses) {
+            SCOPED_TRACE(std::string(StatusName(status)));
+            call.Status = status;
+            ExpectPairOfWholeLines(memo, call);
           }
         }
       }
@@ -120,7 +123,7 @@ TEST(TailMemo, FieldsEqualThoseWorkedOutFromTheWholeLine) {
 // Names that come from no connection line are the walk's own: a skipped line's name, the
 // unknown system, none.
 TEST(TailMemo, NamesFromNoConnectionLineAreTheWalks) {
-  TailMemo names;
+  PairMemo memo;
   struct Case {
     SystemName From;
     std::string Text;
@@ -129,15 +132,15 @@ TEST(TailMemo, NamesFromNoConnectionLineAreTheWalks) {
                                    {SystemName::Nothing, "ACME BBS"},
                                    {SystemName::Unknown, "93-07-01  07:00:00  Connected with : X"},
                                    {SystemName::Nothing, ""}};
+  const std::string numberLine = "93-07-01  07:00:00  ++ At phone #  : 1-800-555-1212";
   for (int round = 0; round < 2; ++round) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.Text);
       WalkCall call;
       call.NameFrom = c.From;
       call.NameText = c.Text;
-      const RowField field = ShownSystemOf(names, call);
-      EXPECT_EQ(field.Text, SystemOf(call));
-      EXPECT_EQ(field.Plain, IsPlainField(SystemOf(call)));
+      call.NumberLine = numberLine;
+      ExpectPairOfWholeLines(memo, call);
     }
   }
 }
