@@ -10,6 +10,12 @@ namespace {
   throw StoreFailure{"temporary file in " + SpillFolder(), error};
 }
 
+// The first position held in the file.
+std::int64_t BoundOf(const ByteStore& store) {
+  constexpr auto most = static_cast<std::size_t>(INT64_MAX);
+  return static_cast<std::int64_t>(store.MemoryBound < most ? store.MemoryBound : most);
+}
+
 // The size of the file's pieces in memory.
 std::size_t PieceOf(const ByteStore& store) {
   if (store.MemoryBound == 0) return 1;
@@ -65,7 +71,7 @@ void ReadFileBytes(const ByteStore& store, std::int64_t at, char* data, std::siz
 
 void AppendToStore(ByteStore& store, const char* data, std::size_t size) {
   if (size == 0) return;
-  const auto bound = static_cast<std::int64_t>(store.MemoryBound);
+  const std::int64_t bound = BoundOf(store);
   if (store.End < bound) {
     const std::size_t room = static_cast<std::size_t>(bound - store.End);
     const std::size_t here = size < room ? size : room;
@@ -99,7 +105,7 @@ void ClearStore(ByteStore& store) {
 }
 
 void ReadFromStore(const ByteStore& store, std::int64_t at, char* data, std::size_t size) {
-  const auto bound = static_cast<std::int64_t>(store.MemoryBound);
+  const std::int64_t bound = BoundOf(store);
   std::int64_t position = store.Begin + at;
   if (position < bound) {
     const std::size_t room = static_cast<std::size_t>(bound - position);
