@@ -310,6 +310,12 @@ std::int64_t AppendLogBytes(const LogChannel& log, std::int64_t from, std::int64
 }
 
 void StoreLogBytes(const LogChannel& log, std::int64_t from, std::int64_t to, ByteStore& store) {
+  if (from >= to) return;
+  if (from >= log.BlockOffset) {  // most lines: in the block at hand
+    AppendToStore(store, log.Block.get() + (from - log.BlockOffset),
+                  static_cast<std::size_t>(to - from));
+    return;
+  }
   constexpr std::size_t Piece = 64 * 1024;
   std::string piece;
   while (from < to) {
