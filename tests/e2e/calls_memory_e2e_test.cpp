@@ -123,8 +123,9 @@ TEST(CallsMemoryEndToEnd, ATemporaryFileThatFailsEndsTheRunWithNothingWritten) {
   std::filesystem::create_directory(dir / "SPILL-HERE");
   WriteWholeFile(dir / "LINE.USE", LongConnectionLog(3 << 20));
   WriteWholeFile(dir / "SEARCH.USE", NumberLinesSearch(60000).Log);
-  const std::string preload =
-      "LD_PRELOAD='" + testing::CopyUnderTmp(TOLREP_FAULTS_LIBRARY) + "' ";
+  // The sanitizer build wants its runtime first; the preloaded library is harmless to it.
+  const std::string preload = "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD='" +
+                              testing::CopyUnderTmp(TOLREP_FAULTS_LIBRARY) + "' ";
   const std::string folder = dir / "SPILL-HERE";
   struct Case {
     std::string Environment;
