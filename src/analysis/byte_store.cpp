@@ -69,7 +69,7 @@ void ReadFileBytes(const ByteStore& store, std::int64_t at, char* data, std::siz
 
 }  // namespace
 
-void AppendToStore(ByteStore& store, const char* data, std::size_t size) {
+void AppendToStoreFile(ByteStore& store, const char* data, std::size_t size) {
   if (size == 0) return;
   const std::int64_t bound = BoundOf(store);
   if (store.End < bound) {
@@ -86,25 +86,14 @@ void AppendToStore(ByteStore& store, const char* data, std::size_t size) {
   if (store.Tail.size() >= PieceOf(store)) WriteTail(store);
 }
 
-void ForgetStoreFront(ByteStore& store, std::int64_t count) {
-  if (count >= StoreSize(store)) {
-    ClearStore(store);
-    return;
-  }
-  store.Begin += count;
-}
-
-void ClearStore(ByteStore& store) {
-  store.Memory.clear();
+void ClearStoreFile(ByteStore& store) {
   store.Written = 0;
   store.Tail.clear();
   store.Window.clear();
   store.WindowAt = 0;
-  store.Begin = 0;
-  store.End = 0;
 }
 
-void ReadFromStore(const ByteStore& store, std::int64_t at, char* data, std::size_t size) {
+void ReadFromStoreFile(const ByteStore& store, std::int64_t at, char* data, std::size_t size) {
   const std::int64_t bound = BoundOf(store);
   std::int64_t position = store.Begin + at;
   if (position < bound) {
@@ -116,12 +105,6 @@ void ReadFromStore(const ByteStore& store, std::int64_t at, char* data, std::siz
     size -= here;
   }
   if (size > 0) ReadFileBytes(store, position - bound, data, size);
-}
-
-void AppendFromStore(const ByteStore& store, std::int64_t at, std::size_t size, std::string& out) {
-  const std::size_t start = out.size();
-  out.resize(start + size);
-  ReadFromStore(store, at, out.data() + start, size);
 }
 
 void CloseStore(ByteStore& store) {

@@ -40,15 +40,56 @@ struct StoreFailure {
 
 inline std::int64_t StoreSize(const ByteStore& store) { return store.End - store.Begin; }
 
-void AppendToStore(ByteStore& store, const char* data, std::size_t size);
-// Forgets the first count bytes held (at most all of them).
-void ForgetStoreFront(ByteStore& store, std::int64_t count);
+// The procedures below for the bytes that reach the file.
+void AppendToStoreFile(ByteStore& store, const char* data, std::size_t size);
+void ReadFromStoreFile(const ByteStore& store, std::int64_t at, char* data, std::size_t size);
+void ClearStoreFile(ByteStore& store);
+
+// Most stores of a listing stay in memory, so that is where these go first.
+inline void AppendToStore(ByteStore& store, const char* data, std::size_t size) {
+  if (static_cast<std::uint64_t>(store.End) + size <= store.MemoryBound) {
+    store.Memory.append(data, size);
+    store.End += static_cast<std::int64_t>(size);
+    return;
+  }
+  AppendToStoreFile(store, data, size);
+}
 // Forgets every byte; the memory and the file are kept for the bytes to come.
-void ClearStore(ByteStore& store);
-// Appends size bytes, from the one at at (counted from the first byte held) on, to out.
-void AppendFromStore(const ByteStore& store, std::int64_t at, std::size_t size, std::string& out);
-// Reads size bytes, from the one at at on, into data.
-void ReadFromStore(const ByteStore& store, std::int64_t at, char* data, std::size_t size);
+inline void ClearStore(ByteStore& store) {
+  store.Memory.clear();
+  if (store.Written != 0 || !store.Tail.empty()) ClearStoreFile(store);
+  store.Begin = 0;
+  store.End = 0;
+}
+// Forgets the first count bytes held (at most all of them).
+inline void ForgetStoreFront(ByteStore& store, std::int64_t count) {
+  if (count >= StoreSize(store)) {
+    ClearStore(store);
+    return;
+  }
+  store.Begin += count;
+}
+// Reads size bytes, from the one at at (counted from the first byte held) on, into data.
+inline void ReadFromStore(const ByteStore& store, std::int64_t at, char* data, std::size_t size) {
+  const auto position = static_cast<std::uint64_t>(store.Begin + at);
+  if (position + size <= store.Memory.size()) {
+    store.Memory.copy(data, size, position);
+    return;
+  }
+  ReadFromStoreFile(store, at, data, size);
+}
+// Appends size bytes, from the one at at on, to out.
+inline void AppendFromStore(const ByteStore& store, std::int64_t at, std::size_t size,
+                            std::string& out) {
+  const auto position = static_cast<std::uint64_t>(store.Begin + at);
+  if (position + size <= store.Memory.size()) {
+    out.append(store.Memory, position, size);
+    return;
+  }
+  const std::size_t start = out.size();
+  out.resize(start + size);
+  ReadFromStoreFile(store, at, out.data() + start, size);
+}
 // Forgets every byte, gives the memory back and closes the file, which is gone then.
 void CloseStore(ByteStore& store);
 
