@@ -19,8 +19,8 @@ inline constexpr std::size_t SpillPiece = 64 * 1024;
 
 struct ByteStore {
   std::size_t MemoryBound = DefaultMemoryBound;  // set before the first byte is appended
-  std::string Memory;      // the bytes at the positions below MemoryBound
-  int File = -1;           // those from MemoryBound on, at file offset 0 on; opened when needed
+  std::string Memory;                            // the bytes at the positions below MemoryBound
+  int File = -1;             // those from MemoryBound on, at file offset 0 on; opened when needed
   std::int64_t Written = 0;  // the file's bytes written so far, from offset 0
   std::string Tail;          // the bytes after them, gathered to be written in one piece
   // The file's bytes at the offsets from WindowAt on that were read last: a read of a few
@@ -38,7 +38,9 @@ struct StoreFailure {
   int Error = 0;
 };
 
-inline std::int64_t StoreSize(const ByteStore& store) { return store.End - store.Begin; }
+inline std::int64_t StoreSize(const ByteStore& store) {
+  return store.End - store.Begin;
+}
 
 // The procedures below for the bytes that reach the file.
 void AppendToStoreFile(ByteStore& store, const char* data, std::size_t size);

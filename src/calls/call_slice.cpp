@@ -25,8 +25,9 @@ void AppendRange(CallsOutput& output, SliceWriter& slice, const LogChannel& log,
     const std::size_t start = out.size();
     if (held != nullptr) {
       const std::int64_t left = range.End - from;
-      const std::size_t count =
-          left < static_cast<std::int64_t>(SlicePiece) ? static_cast<std::size_t>(left) : SlicePiece;
+      const std::size_t count = left < static_cast<std::int64_t>(SlicePiece)
+                                    ? static_cast<std::size_t>(left)
+                                    : SlicePiece;
       AppendFromStore(*held, from - range.Begin, count, out);
       from += static_cast<std::int64_t>(count);
     } else {
@@ -60,8 +61,7 @@ bool IsOwnConnectionLine(const WalkCall& call) {
 // True when the call's number line stands in the slice already: a connection line that cut
 // the search written last and starts a call of its own.
 bool StandsInSlice(const SliceWriter& slice, const WalkCall& call) {
-  return slice.Written && IsOwnConnectionLine(call) &&
-         slice.WrittenUpTo > call.NumberBytes.Begin;
+  return slice.Written && IsOwnConnectionLine(call) && slice.WrittenUpTo > call.NumberBytes.Begin;
 }
 
 void StartSliceOfCall(CallsOutput& output, SliceWriter& slice, LogChannel& log,
@@ -80,8 +80,8 @@ void StartSliceOfCall(CallsOutput& output, SliceWriter& slice, LogChannel& log,
   if (output.Error != 0) return;
   KeepLogBytesFrom(log, NothingToKeep);
   log.PassTo = output.File;
-  log.PassFrom = slice.WrittenUpTo > call.NumberBytes.End ? slice.WrittenUpTo
-                                                          : call.NumberBytes.End;
+  log.PassFrom =
+      slice.WrittenUpTo > call.NumberBytes.End ? slice.WrittenUpTo : call.NumberBytes.End;
   log.PassError = 0;
 }
 

@@ -4,9 +4,10 @@
 // read), each line once and in the log's order, so that the report of the slice shows those
 // calls with the same rows. Whether a call is chosen is known at its number line, so its search
 // is written on as the log reads it: what is kept is the naming line and the number line, not
-// a search, however long it runs. What is kept is in stores (analysis/byte_store.h) and written
-// out piece by piece, so a line of any length takes bounded memory. A chosen call of no length (no row) is in the slice too: its
-// lines give no row in the slice's report either, and it leaves the system name as it found it.
+// a search, however long it runs; and what is kept is in stores (analysis/byte_store.h) and
+// written out piece by piece, so that a line of any length takes bounded memory. A chosen call
+// of no length (no row) is in the slice too: its lines give no row in the slice's report
+// either, and it leaves the system name as it found it.
 #include <cstdint>
 
 #include "analysis/call_walk.h"

@@ -70,8 +70,9 @@ const std::string Filler = "93-08-02  19:20:00  Download       : Zmodem  LHA213.
 const std::string Dialled = "93-07-02  19:20:00  ++ At phone #  : 555-0102\r\n";
 // A connection line that lost its CR runs into the number line after it: it names a system
 // and starts a call, here one of no length in August.
-const std::string Joined = "93-08-01  09:00:00  Connected with : Exec-PC\n"
-                           "93-08-01  09:00:00  ++ At phone #  : 1-414-555-0181\r\n";
+const std::string Joined =
+    "93-08-01  09:00:00  Connected with : Exec-PC\n"
+    "93-08-01  09:00:00  ++ At phone #  : 1-414-555-0181\r\n";
 const std::string Long(300'000, 'x');
 
 CallsOptions SliceOfJuly() {
@@ -98,19 +99,27 @@ std::vector<Case> Cases() {
       {"slice: a long connection line that names a call outside it",
        longConnection + AugustCall + Elapsed + JulyCall + Elapsed, SliceOfJuly(),
        JulyCall + Elapsed},
-      {"slice: a long number line", Connection + "\r\n" + JulyCall.substr(0, 51) + Long + "\r\n" +
-       Elapsed, SliceOfJuly(), Connection + "\r\n" + JulyCall.substr(0, 51) + Long + "\r\n" + Elapsed},
+      {"slice: a long number line",
+       Connection + "\r\n" + JulyCall.substr(0, 51) + Long + "\r\n" + Elapsed, SliceOfJuly(),
+       Connection + "\r\n" + JulyCall.substr(0, 51) + Long + "\r\n" + Elapsed},
       {"slice: a long search of no length that the line brings along",
        Joined + search + ZeroElapsed + JulyCall + Elapsed, SliceOfJuly(),
        Joined + search + ZeroElapsed + JulyCall + Elapsed},
-      {"slice: a long search of no length left out", Joined + search + ZeroElapsed + Connection +
-       "\r\n" + JulyCall + Elapsed, SliceOfJuly(), Connection + "\r\n" + JulyCall + Elapsed},
+      {"slice: a long search of no length left out",
+       Joined + search + ZeroElapsed + Connection + "\r\n" + JulyCall + Elapsed, SliceOfJuly(),
+       Connection + "\r\n" + JulyCall + Elapsed},
       {"rows: a search without an end, full of number lines",
-       Connection + "\r\n" + JulyCall + Lines(Dialled, 8000), {}, {}},
+       Connection + "\r\n" + JulyCall + Lines(Dialled, 8000),
+       {},
+       {}},
       {"rows: a search full of number lines, then its end",
-       Connection + "\r\n" + JulyCall + Lines(Dialled, 8000) + Elapsed + JulyCall + Elapsed, {}, {}},
-      {"rows: long lines", longConnection + JulyCall + Long + "\r\n" + Lines(Dialled, 100) +
-       Elapsed, {}, {}},
+       Connection + "\r\n" + JulyCall + Lines(Dialled, 8000) + Elapsed + JulyCall + Elapsed,
+       {},
+       {}},
+      {"rows: long lines",
+       longConnection + JulyCall + Long + "\r\n" + Lines(Dialled, 100) + Elapsed,
+       {},
+       {}},
   };
 }
 
@@ -119,8 +128,8 @@ TEST(CallsMemory, StoresBoundSmallGiveTheOutputOfStoresThatHoldEverything) {
     const std::string whole = ListingOf(c.Log, c.Options, LogBlockSize, SIZE_MAX).Bytes;
     if (!c.Expected.empty()) {
       SCOPED_TRACE(c.Name);
-      EXPECT_TRUE(whole == c.Expected) << "slice of " << whole.size() << " bytes, "
-                                       << c.Expected.size() << " expected";
+      EXPECT_TRUE(whole == c.Expected)
+          << "slice of " << whole.size() << " bytes, " << c.Expected.size() << " expected";
     }
     for (const std::size_t blockSize : {std::size_t{7}, std::size_t{4096}, LogBlockSize}) {
       for (const std::size_t bound : {std::size_t{1}, std::size_t{1000}, DefaultMemoryBound}) {
@@ -128,8 +137,8 @@ TEST(CallsMemory, StoresBoundSmallGiveTheOutputOfStoresThatHoldEverything) {
         SCOPED_TRACE(c.Name + ", block size " + std::to_string(blockSize) + ", memory bound " +
                      std::to_string(bound));
         const Listing listing = ListingOf(c.Log, c.Options, blockSize, bound);
-        EXPECT_TRUE(listing.Bytes == whole) << listing.Bytes.size() << " bytes, "
-                                            << whole.size() << " expected";
+        EXPECT_TRUE(listing.Bytes == whole)
+            << listing.Bytes.size() << " bytes, " << whole.size() << " expected";
         EXPECT_LE(listing.MostKeptMemory, 2 * bound + 64);
         EXPECT_LT(listing.MostPending, 2 * CallsOutputPiece);
       }

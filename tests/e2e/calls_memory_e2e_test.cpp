@@ -42,8 +42,8 @@ struct ShellRun {
 
 // Runs a shell command line in dir, CALLS standing for the program.
 ShellRun Shell(const TempDir& dir, const std::string& command) {
-  const std::string line = "CALLS='" + std::string(TOLREP_CALLS_BINARY) + "'; " + command +
-                           " 2>'" + (dir / "stderr.txt") + "'";
+  const std::string line = "CALLS='" + std::string(TOLREP_CALLS_BINARY) + "'; " + command + " 2>'" +
+                           (dir / "stderr.txt") + "'";
   const PipedRun run = RunProgramPiped("/bin/sh", {"-c", line}, {}, dir.Path, 120000);
   ShellRun result;
   result.Status = run.End.Exited ? run.End.ExitStatus : 128 + run.End.Signal;
@@ -79,11 +79,13 @@ struct SearchLog {
 SearchLog NumberLinesSearch(int count) {
   SearchLog search;
   search.Log = Connection + "\r\n" + JulyCall;
-  search.Rows = "row,line,date,time,system,number,charged_minutes,duration,seconds,status\r\n"
-                "0,2,1993-07-02,19:14:02,ACME BBS,1-800-555-1212,,,,no-length\r\n";
+  search.Rows =
+      "row,line,date,time,system,number,charged_minutes,duration,seconds,status\r\n"
+      "0,2,1993-07-02,19:14:02,ACME BBS,1-800-555-1212,,,,no-length\r\n";
   for (int i = 0; i < count; ++i) {
     search.Log += Dialled;
-    search.Rows += "," + std::to_string(3 + i) + ",1993-07-02,19:20:00,ACME BBS,555-0102,,,,skipped\r\n";
+    search.Rows +=
+        "," + std::to_string(3 + i) + ",1993-07-02,19:20:00,ACME BBS,555-0102,,,,skipped\r\n";
   }
   return search;
 }

@@ -33,12 +33,11 @@ int OpenSpillFile(int& error) {
   const std::wstring folder = TemporaryFolder();
   // The file is taken away when it is closed, and by the system when the process ends.
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    const std::wstring name = folder + L"tolrep-calls-" +
-                              std::to_wstring(GetCurrentProcessId()) + L"-" +
-                              std::to_wstring(GetTickCount() + attempt) + L".tmp";
-    const int fd = _wopen(name.c_str(),
-                          _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_TEMPORARY | _O_NOINHERIT,
-                          _S_IREAD | _S_IWRITE);
+    const std::wstring name = folder + L"tolrep-calls-" + std::to_wstring(GetCurrentProcessId()) +
+                              L"-" + std::to_wstring(GetTickCount() + attempt) + L".tmp";
+    const int fd =
+        _wopen(name.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_TEMPORARY | _O_NOINHERIT,
+               _S_IREAD | _S_IWRITE);
     if (fd >= 0) return fd;
     if (errno != EEXIST) break;
   }
