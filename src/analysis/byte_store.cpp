@@ -87,6 +87,9 @@ void AppendToStoreFile(ByteStore& store, const char* data, std::size_t size) {
 }
 
 void ClearStoreFile(ByteStore& store) {
+  // A file that grew large (beyond 16 times the memory bound) is closed, which gives its room
+  // on the disk back; a small one is kept for the bytes to come.
+  if (store.Written / 16 > BoundOf(store)) CloseSpillFile(store.File);
   store.Written = 0;
   store.Tail.clear();
   store.Window.clear();
