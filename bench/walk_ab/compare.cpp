@@ -33,7 +33,9 @@ int main(int argc, char** argv) {
   double best[2] = {1e9, 1e9};
   std::size_t lines[2] = {}, marks[2] = {};
   for (int round = 0; round < rounds; ++round) {
-    for (int which = 0; which < 2; ++which) {
+    // Each goes first in every other round, so that neither gains by its place in the turn.
+    for (int turn = 0; turn < 2; ++turn) {
+      const int which = (round + turn) % 2;
       double took = 0;
       lines[which] = which == 0 ? WalkBase(text, marks[0], false, took)
                                 : WalkWork(text, marks[1], false, took);
