@@ -5,6 +5,7 @@
 // generic code and the primitives are inlined into it. Used by analysis/byte_scan.cpp for the
 // native paths and by analysis/emulated_scans.cpp for the emulated ones.
 #include "analysis/chunk_masks.h"
+#include "analysis/damaged_run.h"
 #include "analysis/line_walk.h"
 
 #define TOLREP_SCAN_ENTRIES(Name, Set, Target)                                                    \
@@ -17,6 +18,10 @@
   Target [[gnu::flatten]] const char* FindAnyOf##Name(const char* p, const char* end, char a,     \
                                                       char b, char c) {                           \
     return FindAnyOfWith(Set{}, p, end, a, b, c);                                                 \
+  }                                                                                               \
+  Target [[gnu::flatten]] std::size_t SkipDamagedRun##Name(const char* begin, const char* end,    \
+                                                           const char*& next) {                   \
+    return SkipDamagedRunWith(Set{}, begin, end, next);                                           \
   }                                                                                               \
   Target                                                                                          \
       [[gnu::flatten]] void PassLines##Name(const char* begin, const char* end, LinePass& pass) { \
