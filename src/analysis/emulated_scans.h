@@ -14,6 +14,7 @@ namespace tolrep::emulated {
   const char* FindLineByte##Name(const char* p, const char* end);                          \
   const char* SkipNuls##Name(const char* p, const char* end);                              \
   const char* FindAnyOf##Name(const char* p, const char* end, char a, char b, char c);     \
+  void SweepMarkers##Name(const char* begin, const char* end, LineMarkers& markers);       \
   std::size_t SkipDamagedRun##Name(const char* begin, const char* end, const char*& next); \
   void PassLines##Name(const char* begin, const char* end, LinePass& pass);
 

@@ -7,6 +7,7 @@
 #include "analysis/chunk_masks.h"
 #include "analysis/damaged_run.h"
 #include "analysis/line_walk.h"
+#include "analysis/marker_sweep.h"
 
 #define TOLREP_SCAN_ENTRIES(Name, Set, Target)                                                    \
   Target [[gnu::flatten]] const char* FindLineByte##Name(const char* p, const char* end) {        \
@@ -18,6 +19,10 @@
   Target [[gnu::flatten]] const char* FindAnyOf##Name(const char* p, const char* end, char a,     \
                                                       char b, char c) {                           \
     return FindAnyOfWith(Set{}, p, end, a, b, c);                                                 \
+  }                                                                                               \
+  Target [[gnu::flatten]] void SweepMarkers##Name(const char* begin, const char* end,             \
+                                                  LineMarkers& markers) {                         \
+    SweepMarkersWith(Set{}, begin, end, markers);                                                 \
   }                                                                                               \
   Target [[gnu::flatten]] std::size_t SkipDamagedRun##Name(const char* begin, const char* end,    \
                                                            const char*& next) {                   \
