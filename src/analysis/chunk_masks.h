@@ -14,7 +14,6 @@
 #include "analysis/byte_pair.h"
 #include "analysis/log_reader.h"
 #include "analysis/markers.h"
-#include "analysis/scan_set_plain.h"
 #include "text/text_rules.h"
 
 namespace tolrep {
@@ -220,10 +219,6 @@ template <class Set>
       masks::LastStepBits<Set>(
           begin, p, end, [=](const char* at) { return AnyOfBits(set, at, a, b, c, c); }, found))
     return found != 0 ? p + __builtin_ctzll(found) : end;
-  // A range shorter than a step (the rest of a line after a marker's first byte, say): the
-  // plain set's words, then bytes.
-  if constexpr (Set::Width > plain_set::Plain::Width)
-    return FindAnyOfWith(plain_set::Plain{}, p, end, a, b, c);
   while (p != end && *p != a && *p != b && *p != c) ++p;
   return p;
 }
