@@ -191,7 +191,8 @@ bool ReadLine(LogChannel& log, std::string& line, bool inBlockOnly) {
           log.Position = start;  // whether an LF follows is in the next block
           return false;
         }
-        if (FillLogBlock(log) && log.Block[log.Position] == LineFeed) ++log.Position;
+        if ((log.Position < log.Filled || FillLogBlock(log)) && log.Block[log.Position] == LineFeed)
+          ++log.Position;
         return true;
       case LineFeed:
         ++log.Position;
@@ -211,7 +212,7 @@ bool ReadLine(LogChannel& log, std::string& line, bool inBlockOnly) {
             kept = 0;
           }
         }
-        AppendCapped(line, text, text + kept);
+        if (kept != 0) AppendCapped(line, text, text + kept);
         log.Position = static_cast<std::size_t>(p - block);
         afterStoredLineFeed = false;
         break;
@@ -298,8 +299,7 @@ void KeepLogBytesFrom(LogChannel& log, std::int64_t from) {
   }
 }
 
-void AppendLogBytes(const LogChannel& log, std::int64_t from, std::int64_t to,
-                    std::string& bytes) {
+void AppendLogBytes(const LogChannel& log, std::int64_t from, std::int64_t to, std::string& bytes) {
   if (from >= to) return;
   if (from < log.BlockOffset) {
     const std::int64_t keptEnd = to < log.BlockOffset ? to : log.BlockOffset;
