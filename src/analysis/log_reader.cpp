@@ -299,7 +299,8 @@ void KeepLogBytesFrom(LogChannel& log, std::int64_t from) {
   }
 }
 
-void AppendLogBytes(const LogChannel& log, std::int64_t from, std::int64_t to, std::string& bytes) {
+void AppendLogBytes(const LogChannel& log, std::int64_t from, std::int64_t to,
+                    std::string& bytes) {
   if (from >= to) return;
   if (from < log.BlockOffset) {
     const std::int64_t keptEnd = to < log.BlockOffset ? to : log.BlockOffset;
