@@ -74,8 +74,8 @@ template <class Set>
     // carries it from each NUL up to the next CR, where the sum's bit is the state.
     const std::uint64_t keep = ~masks.LineEnds;
     std::uint64_t sum = 0;
-    const bool carry =
-        __builtin_add_overflow(masks.Nuls, keep, &sum) | __builtin_add_overflow(sum, nulSeen, &sum);
+    const bool carryOfBytes = __builtin_add_overflow(masks.Nuls, keep, &sum);
+    const bool carry = __builtin_add_overflow(sum, nulSeen, &sum) || carryOfBytes;
     const std::uint64_t clean = masks.LineEnds & ~sum;
     const std::uint64_t ends = stops | clean;
     const std::uint64_t taken = ends == 0 ? masks.LineEnds : masks.LineEnds & ((ends & -ends) - 1);
