@@ -30,6 +30,7 @@ set(TOLREP_CALLS_SOURCES
   calls/call_rows.cpp
   calls/call_slice.cpp
   calls/calls_options.cpp
+  calls/calls_out_of_memory.cpp
   calls/calls_output.cpp
   calls/list_calls.cpp
   calls/run_calls.cpp

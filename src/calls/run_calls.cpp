@@ -10,6 +10,7 @@
 #include "analysis/byte_store.h"
 #include "analysis/log_reader.h"
 #include "calls/calls_options.h"
+#include "calls/calls_out_of_memory.h"
 #include "calls/list_calls.h"
 #include "calls/calls_output.h"
 #include "platform/files.h"
@@ -69,19 +70,20 @@ int ListCallsOfLog(const CallsOptions& options) {
     SayError(options.OutputName + ": is the log itself; it is not replaced");
     return CallsFileFailed;
   }
+  const std::string logName = options.LogName == "-" ? "standard input" : options.LogName;
   LogChannel log;
+  CallsOutput output;
+  EndCallsWhenMemoryRunsOut({.LogName = &logName, .Temporary = &output.Temporary});
   std::string message;
   if (!OpenCallsLog(log, options.LogName, message)) {
     SayError(message);
     return CallsFileFailed;
   }
-  CallsOutput output;
   if (!OpenCallsOutput(output, options.OutputName, message)) {
     CloseLog(log);
     SayError(message);
     return CallsFileFailed;
   }
-  const std::string logName = options.LogName == "-" ? "standard input" : options.LogName;
   try {
     ListCalls(options, log, output);
   } catch (const RunFailure& failure) {
@@ -97,6 +99,7 @@ int ListCallsOfLog(const CallsOptions& options) {
     SayError(failure.What + ": " + std::strerror(failure.Error));
     return CallsFileFailed;
   } catch (const std::bad_alloc&) {
+    // A size beyond reach (memory running out ends the run at once, see EndCallsWhenMemoryRunsOut).
     AbandonCallsOutput(output);
     CloseLog(log);
     SayError(logName + ": " + std::strerror(ENOMEM));

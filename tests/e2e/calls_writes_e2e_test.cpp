@@ -126,9 +126,9 @@ bool Sanitized() {
 #endif
 }
 
-// From the least address space in which the program gets as far as its own memory checks, more
-// never makes it end otherwise than whole or by "Cannot allocate memory": in particular not
-// where the writer's thread (its stack) no longer fits but the rest does.
+// From the least address space in which the system's loader can start the program, more never
+// makes it end otherwise than whole or by "Cannot allocate memory": in particular not where its
+// buffers or the writer's thread (its stack) no longer fit but the rest does.
 TEST(CallsWrites, UnderAnAddressLimitTheRowsAreWrittenWholeOrEndByLackOfMemory) {
   if (Sanitized()) GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address limit";
   TempDir dir;
@@ -151,7 +151,9 @@ TEST(CallsWrites, UnderAnAddressLimitTheRowsAreWrittenWholeOrEndByLackOfMemory) 
     ASSERT_FALSE(run.End.TimedOut);
     const std::string errors = ReadWholeFile(dir / "errors.txt");
     const bool ended = run.End.Exited && (run.End.ExitStatus == 0 || run.End.ExitStatus == 1);
-    started = started || ended;
+    // The loader's own refusal (status 127, its message) comes before the program runs.
+    started = started || !(run.End.Exited && run.End.ExitStatus == 127 &&
+                           errors.find("error while loading shared libraries") != std::string::npos);
     if (!started) continue;
     ASSERT_TRUE(ended) << "ended by signal " << run.End.Signal << " or status "
                        << run.End.ExitStatus << ": " << errors;
@@ -160,7 +162,10 @@ TEST(CallsWrites, UnderAnAddressLimitTheRowsAreWrittenWholeOrEndByLackOfMemory) 
       ++whole;
       EXPECT_TRUE(ReadWholeFile(dir / "OUT.CSV") == clean.Output);
     } else {
-      EXPECT_EQ(errors, "tolrep-calls: LOG.USE: Cannot allocate memory\n");
+      // Before the arguments are read, the log is not yet known by name.
+      EXPECT_TRUE(errors == "tolrep-calls: LOG.USE: Cannot allocate memory\n" ||
+                  errors == "tolrep-calls: Cannot allocate memory\n")
+          << errors;
       EXPECT_FALSE(std::filesystem::exists(dir / "OUT.CSV"));
     }
   }
