@@ -1,11 +1,13 @@
 #include "calls/calls_output.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <system_error>
 
+#include "platform/signals.h"
 #include "platform/stream_writes.h"
 
 namespace tolrep {
@@ -48,6 +50,8 @@ bool OpenCallsOutput(CallsOutput& output, const std::string& name, std::string& 
   if (!failure && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
     output.File = std::fopen(output.Final.string().c_str(), "wb");
     if (output.File != nullptr) return true;
+    // A FIFO's open waits for its reader; an end signal cuts it short.
+    if (errno == EINTR) StopOnEndSignal();
     message = name + ": " + ReasonOf(errno);
     return false;
   }
@@ -91,17 +95,41 @@ void WriteHandedPieces(std::stop_token stop, CallsWriter& writer, std::FILE* fil
   }
 }
 
-// Waits until the writer has written what it was handed, and takes its error.
+// The wait for the writer looks at the end signals this often: a write to a pipe or FIFO whose
+// reader reads no more never ends, and a signal that lands on this thread wakes no wait.
+constexpr auto EndSignalLook = std::chrono::milliseconds(50);
+
+// Waits until the writer has written what it was handed, and takes its error. An end signal
+// ends the wait (SignalEnd), however long the write takes.
 void AwaitWriter(CallsOutput& output) {
   if (!output.Writer) return;
   CallsWriter& writer = *output.Writer;
   std::unique_lock lock(writer.Lock);
-  writer.Turn.wait(lock, [&writer] { return !writer.Writing; });
+  while (!writer.Turn.wait_for(lock, EndSignalLook, [&writer] { return !writer.Writing; })) {
+    StopOnEndSignal();
+  }
   if (output.Error == 0) output.Error = writer.Error;
 }
 
-// Stops the writer after the piece it writes, if any, and waits for its end.
-void StopWriter(CallsOutput& output) { output.Writer.reset(); }
+// Stops the writer after the piece it writes, if any, and waits for its end. After an end
+// signal a writer still in its write is left to it: the process ends by the signal next.
+void StopWriter(CallsOutput& output) {
+  if (!output.Writer) return;
+  if (EndSignalArrived() != 0) {
+    bool busy = false;
+    {
+      const std::lock_guard lock(output.Writer->Lock);
+      busy = output.Writer->Writing;
+    }
+    if (busy) {
+      output.Writer->Thread.detach();
+      static_cast<void>(output.Writer.release());  // the detached thread still uses it
+      output.File = nullptr;  // nor is its file closed under it
+      return;
+    }
+  }
+  output.Writer.reset();
+}
 
 }  // namespace
 

@@ -79,12 +79,12 @@ int ListCallsOfLog(const CallsOptions& options) {
     SayError(message);
     return CallsFileFailed;
   }
-  if (!OpenCallsOutput(output, options.OutputName, message)) {
-    CloseLog(log);
-    SayError(message);
-    return CallsFileFailed;
-  }
   try {
+    if (!OpenCallsOutput(output, options.OutputName, message)) {
+      CloseLog(log);
+      SayError(message);
+      return CallsFileFailed;
+    }
     ListCalls(options, log, output);
   } catch (const RunFailure& failure) {
     // A read the system refused: the message is the reader's.
@@ -115,9 +115,15 @@ int ListCallsOfLog(const CallsOptions& options) {
     AbandonCallsOutput(output);
     FinishBySignal(signal);
   }
-  if (!FinishCallsOutput(output, message)) {
-    SayError(message);
-    return CallsFileFailed;
+  try {
+    if (!FinishCallsOutput(output, message)) {
+      SayError(message);
+      return CallsFileFailed;
+    }
+  } catch (const SignalEnd& end) {
+    // Asked to end while the last pieces were written.
+    AbandonCallsOutput(output);
+    FinishBySignal(end.Signal);
   }
   return CallsSucceeded;
 }
