@@ -25,8 +25,14 @@ namespace tolrep {
 
 namespace {
 
-constexpr std::uint32_t RingBlocks = 8;
-constexpr std::uint32_t HalfRing = RingBlocks / 2;
+// The ring holds RingBytes, in at least MinRingBlocks and at most MaxRingBlocks blocks: blocks
+// as small as the tests make them still get a wake-up per many blocks, not per block.
+constexpr std::size_t RingBytes = 512 * 1024;
+constexpr std::uint32_t MinRingBlocks = 4;
+constexpr std::uint32_t MaxRingBlocks = 64;
+// How often the caller looks at an empty ring again before it sleeps: the thread is usually
+// a read away from filling the block, and a sleep and wake-up cost more than that read.
+constexpr int LooksBeforeSleep = 256;
 // The thread calls read and little else.
 constexpr std::size_t ThreadStackBytes = 256 * 1024;
 
@@ -41,7 +47,9 @@ struct RingBlock {
 struct ReadAhead {
   int Fd = -1;
   std::size_t BlockSize = 0;
-  RingBlock Blocks[RingBlocks];
+  std::uint32_t RingBlocks = 0;
+  std::uint32_t HalfRing = 0;
+  RingBlock Blocks[MaxRingBlocks];
   pthread_t Thread{};
   std::atomic<std::uint32_t> Filled{0};  // blocks filled, by the thread
   std::atomic<std::uint32_t> Taken{0};   // blocks taken, by the caller
@@ -71,6 +79,15 @@ void FutexWake(std::atomic<std::uint32_t>& word) {
   ::syscall(SYS_futex, FutexWord(word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
+// A processor's hint that this is a wait loop.
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// The thread's mark may be cleared here: a mark set again meanwhile belongs to a sleep that
+// read the bell before this ring, which that sleep then does not wait through.
 void RingThreadBell(ReadAhead& ahead) {
   ahead.ThreadAsleep.store(0, std::memory_order_seq_cst);
   ahead.ThreadBell.fetch_add(1, std::memory_order_seq_cst);
@@ -80,14 +97,14 @@ void RingThreadBell(ReadAhead& ahead) {
 // In the thread: true once block filled may be read into, false when the thread is to stop. A
 // full ring is waited on until half of it is free.
 bool AwaitRoom(ReadAhead& ahead, std::uint32_t filled) {
-  if (filled - ahead.Taken.load(std::memory_order_acquire) < RingBlocks) {
+  if (filled - ahead.Taken.load(std::memory_order_acquire) < ahead.RingBlocks) {
     return ahead.Stop.load(std::memory_order_relaxed) == 0;
   }
   for (;;) {
     const std::uint32_t bell = ahead.ThreadBell.load(std::memory_order_seq_cst);
     ahead.ThreadAsleep.store(1, std::memory_order_seq_cst);
     if (ahead.Stop.load(std::memory_order_seq_cst) != 0) return false;
-    if (filled - ahead.Taken.load(std::memory_order_seq_cst) <= HalfRing) {
+    if (filled - ahead.Taken.load(std::memory_order_seq_cst) <= ahead.HalfRing) {
       ahead.ThreadAsleep.store(0, std::memory_order_relaxed);
       return true;
     }
@@ -102,17 +119,14 @@ void* ReadBlocks(void* argument) {
   ReadAhead& ahead = *static_cast<ReadAhead*>(argument);
   for (std::uint32_t filled = 0;; ++filled) {
     if (!AwaitRoom(ahead, filled)) return nullptr;
-    RingBlock& block = ahead.Blocks[filled % RingBlocks];
+    RingBlock& block = ahead.Blocks[filled % ahead.RingBlocks];
     ssize_t got = 0;
     while ((got = ::read(ahead.Fd, block.Bytes, ahead.BlockSize)) < 0 && errno == EINTR) {
     }
     block.Size = got > 0 ? static_cast<std::size_t>(got) : 0;
     block.Error = got < 0 ? errno : 0;
     ahead.Filled.store(filled + 1, std::memory_order_seq_cst);
-    if (ahead.CallerAsleep.load(std::memory_order_seq_cst) != 0) {
-      ahead.CallerAsleep.store(0, std::memory_order_relaxed);
-      FutexWake(ahead.Filled);
-    }
+    if (ahead.CallerAsleep.load(std::memory_order_seq_cst) != 0) FutexWake(ahead.Filled);
     if (got <= 0) return nullptr;
   }
 }
@@ -129,7 +143,14 @@ ReadAhead* NewRing(std::size_t blockSize) {
   const std::new_handler handler = std::set_new_handler(nullptr);
   ReadAhead* ahead = new (std::nothrow) ReadAhead;
   bool whole = ahead != nullptr;
-  for (std::uint32_t i = 0; whole && i < RingBlocks; ++i) {
+  if (whole) {
+    const std::size_t fit = RingBytes / blockSize;
+    ahead->RingBlocks = fit < MinRingBlocks   ? MinRingBlocks
+                        : fit > MaxRingBlocks ? MaxRingBlocks
+                                              : static_cast<std::uint32_t>(fit);
+    ahead->HalfRing = ahead->RingBlocks / 2;
+  }
+  for (std::uint32_t i = 0; whole && i < ahead->RingBlocks; ++i) {
     ahead->Blocks[i].Bytes = new (std::nothrow) char[blockSize];
     whole = ahead->Blocks[i].Bytes != nullptr;
   }
@@ -178,13 +199,19 @@ ReadAheadRing StartReadAhead(int fd, std::size_t blockSize) {
 
 std::size_t TakeReadAheadBlock(ReadAhead& ahead, std::unique_ptr<char[]>& block) {
   const std::uint32_t taken = ahead.Taken.load(std::memory_order_relaxed);
-  while (ahead.Filled.load(std::memory_order_acquire) == taken) {
-    ahead.CallerAsleep.store(1, std::memory_order_seq_cst);
-    if (ahead.Filled.load(std::memory_order_seq_cst) != taken) break;
-    // An end signal cuts the sleep short (its handler does not restart calls).
-    if (!FutexWait(ahead.Filled, taken)) StopOnEndSignal();
+  for (int look = 0; look < LooksBeforeSleep && ahead.Filled.load(std::memory_order_acquire) == taken; ++look) {
+    Pause();
   }
-  RingBlock& ring = ahead.Blocks[taken % RingBlocks];
+  while (ahead.Filled.load(std::memory_order_acquire) == taken) {
+    // Only the caller clears its own mark: the thread wakes it for every block while it is set.
+    ahead.CallerAsleep.store(1, std::memory_order_seq_cst);
+    const bool empty = ahead.Filled.load(std::memory_order_seq_cst) == taken;
+    const bool cut = empty && !FutexWait(ahead.Filled, taken);
+    ahead.CallerAsleep.store(0, std::memory_order_relaxed);
+    // An end signal cuts the sleep short (its handler does not restart calls).
+    if (cut) StopOnEndSignal();
+  }
+  RingBlock& ring = ahead.Blocks[taken % ahead.RingBlocks];
   if (ring.Error != 0) FailRun(ReadErrorMessage(ring.Error));
   // The end of the file, and a failed read, stay where they are for any later call.
   if (ring.Size == 0) return 0;
@@ -194,7 +221,7 @@ std::size_t TakeReadAheadBlock(ReadAhead& ahead, std::unique_ptr<char[]>& block)
   const std::size_t size = ring.Size;
   ahead.Taken.store(taken + 1, std::memory_order_seq_cst);
   if (ahead.ThreadAsleep.load(std::memory_order_seq_cst) != 0 &&
-      ahead.Filled.load(std::memory_order_relaxed) - (taken + 1) <= HalfRing) {
+      ahead.Filled.load(std::memory_order_relaxed) - (taken + 1) <= ahead.HalfRing) {
     RingThreadBell(ahead);
   }
   return size;
