@@ -16,8 +16,9 @@
 //           caught no call stalls (the program's handlers are called through one that counts
 //           them): a read ahead on a thread may stall before the signal or after it
 // TOLREP_FAULT_TRACE names a file that gets one line per call on a file opened by name or on
-// descriptors 0 to 2: "CALL NAME ASKED RESULT", NAME the path opened by (or stdin, stdout,
-// stderr), ASKED the bytes asked for (0 for open and close), RESULT the return value or -errno;
+// descriptors 0 to 2, and per thread started: "CALL NAME ASKED RESULT", NAME the path opened by
+// (or stdin, stdout, stderr; process for a thread), ASKED the bytes asked for (0 for open,
+// close and thread), RESULT the return value or -errno;
 // and "fired RULE" whenever a rule takes effect.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -490,8 +491,11 @@ int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*
                    void* argument) {
   tolrep::Start();
   FaultRule* rule = tolrep::RuleFor(Call::Thread, -1, nullptr);
-  if (rule != nullptr && rule->What == Action::Fail) return rule->Error;
-  return State.RealPthreadCreate(thread, attributes, start, argument);
+  const int result = rule != nullptr && rule->What == Action::Fail
+                         ? rule->Error
+                         : State.RealPthreadCreate(thread, attributes, start, argument);
+  tolrep::Trace("thread", "process", 0, -result);
+  return result;
 }
 
 int close(int fd) {
