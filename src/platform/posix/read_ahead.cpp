@@ -27,7 +27,7 @@ namespace {
 
 // The ring holds RingBytes, in at least MinRingBlocks and at most MaxRingBlocks blocks: blocks
 // as small as the tests make them still get a wake-up per many blocks, not per block.
-constexpr std::size_t RingBytes = 512 * 1024;
+constexpr std::size_t RingBytes = 1024 * 1024;
 constexpr std::uint32_t MinRingBlocks = 4;
 constexpr std::uint32_t MaxRingBlocks = 64;
 // How often the caller looks at an empty ring again before it sleeps: the thread is usually
