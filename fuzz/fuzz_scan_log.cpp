@@ -72,10 +72,13 @@ void ChooseScanPath() {
 }
 
 // tolrep-calls' listing of the log in file, as its command line with these options has it,
-// read back from a memory file.
-std::string ListingOf(const CallsOptions& options, int file, std::size_t blockSize) {
+// read back from a memory file; its stores hold memoryBound bytes in memory, the rest in their
+// temporary files.
+std::string ListingOf(const CallsOptions& options, int file, std::size_t blockSize,
+                      std::size_t memoryBound = DefaultMemoryBound) {
   LogChannel log;
   log.BlockSize = blockSize;
+  log.Kept.MemoryBound = memoryBound;
   OpenLog(log, PathOfDescriptor(file));
   const int listing = MemoryFile();
   CallsOutput output;
@@ -201,7 +204,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (withRow != want.size()) Fault("the CSV's rows are not the calls with a row");
     CallsOptions sliced;
     sliced.Slice = true;
-    const int sliceFile = MemoryFileHolding(ListingOf(sliced, logFile, blockSize));
+    const std::string slice = ListingOf(sliced, logFile, blockSize);
+    // What the stores hold beyond their memory comes back from their files as it went in.
+    if (ListingOf(CallsOptions{}, logFile, blockSize, 5) != csv)
+      Fault("the CSV differs where the stores hold 5 bytes in memory");
+    if (ListingOf(sliced, logFile, blockSize, 5) != slice)
+      Fault("the slice differs where the stores hold 5 bytes in memory");
+    const int sliceFile = MemoryFileHolding(slice);
     std::vector<RowCall> got = RowCallsOf(sliceFile, blockSize);
     close(sliceFile);
     if (!got.empty() && !want.empty() && got[0].System.empty() && want[0].System == "UNKNOWN")

@@ -14,6 +14,7 @@ set(TOLREP_RUN_SOURCES
 
 set(TOLREP_ANALYSIS_SOURCES
   analysis/byte_scan.cpp
+  analysis/byte_store.cpp
   analysis/call_walk.cpp
   analysis/field_conversions.cpp
   analysis/find_elapsed.cpp
@@ -66,6 +67,7 @@ set(TOLREP_PLATFORM_SOURCES_posix
   platform/posix/files.cpp
   platform/posix/output_pipe.cpp
   platform/posix/read_ahead.cpp
+  platform/posix/spill_file.cpp
   platform/posix/stack_limit.cpp
   platform/posix/standard_streams.cpp
   platform/posix/terminal.cpp
@@ -79,6 +81,7 @@ set(TOLREP_PLATFORM_SOURCES_windows
   platform/windows/files.cpp
   platform/windows/output_pipe.cpp
   platform/windows/read_ahead.cpp
+  platform/windows/spill_file.cpp
   platform/windows/stack_limit.cpp
   platform/windows/handles.cpp
   platform/windows/standard_streams.cpp

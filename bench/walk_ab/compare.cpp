@@ -1,6 +1,7 @@
 // tolrep_walk_compare LOG ROUNDS: the line walk of two trees (WalkBase, WalkWork) over the
-// first 32 MB of LOG, in turns, ROUNDS times each; prints the best time of each in ns per
-// 64 bytes and their ratio, and whether both took the same lines and listed the same marks.
+// first 32 MB of LOG, in turns, ROUNDS times each; prints the best time of each (the passes
+// alone, over blocks copied into a buffer as read() leaves them) in ns per 64 bytes and their
+// ratio, and whether both took the same lines and listed the same marks.
 // Taking turns in one process puts both under the same load, which a shared machine varies
 // by more than the difference looked for.
 #include <chrono>
@@ -9,8 +10,10 @@
 #include <fstream>
 #include <string>
 
-std::size_t WalkBase(const std::string& text, std::size_t& marks, bool fingerprint);
-std::size_t WalkWork(const std::string& text, std::size_t& marks, bool fingerprint);
+std::size_t WalkBase(const std::string& text, std::size_t& marks, bool fingerprint,
+                     double& seconds);
+std::size_t WalkWork(const std::string& text, std::size_t& marks, bool fingerprint,
+                     double& seconds);
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -30,16 +33,19 @@ int main(int argc, char** argv) {
   double best[2] = {1e9, 1e9};
   std::size_t lines[2] = {}, marks[2] = {};
   for (int round = 0; round < rounds; ++round) {
-    for (int which = 0; which < 2; ++which) {
-      const auto started = std::chrono::steady_clock::now();
-      lines[which] = which == 0 ? WalkBase(text, marks[0], false) : WalkWork(text, marks[1], false);
-      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-      best[which] = std::min(best[which], took.count());
+    // Each goes first in every other round, so that neither gains by its place in the turn.
+    for (int turn = 0; turn < 2; ++turn) {
+      const int which = (round + turn) % 2;
+      double took = 0;
+      lines[which] = which == 0 ? WalkBase(text, marks[0], false, took)
+                                : WalkWork(text, marks[1], false, took);
+      best[which] = std::min(best[which], took);
     }
   }
   // The marks themselves are held side by side once, outside the timed rounds.
-  lines[0] = WalkBase(text, marks[0], true);
-  lines[1] = WalkWork(text, marks[1], true);
+  double unused = 0;
+  lines[0] = WalkBase(text, marks[0], true, unused);
+  lines[1] = WalkWork(text, marks[1], true, unused);
   const double chunks = static_cast<double>(text.size()) / 64.0;
   std::printf("base %.2f ns/64B  work %.2f ns/64B  work/base %.3f  %s\n", best[0] * 1e9 / chunks,
               best[1] * 1e9 / chunks, best[1] / best[0],

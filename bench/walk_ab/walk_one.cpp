@@ -2,6 +2,7 @@
 // is compiled once per tree, with that tree's src/ first on the include path and the
 // program's namespace renamed (-Dtolrep=...), so both walks live side by side in one process.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,14 +26,19 @@ static void ChooseWalkPath() {
   (void)chosen;
 }
 
-// Walks text as the scan's reader does: blocks of the reader's size, the call-search state
-// carried from pass to pass, a line across a block's end passed over. Gives the lines taken
-// and, when asked for, a fingerprint of every mark listed (its place, line and markers, in
-// order); otherwise the number of marks.
-std::size_t WALK_NAME(const std::string& text, std::size_t& marks, bool fingerprint) {
+// Walks text as the scan's reader does: blocks of the reader's size, each copied into one
+// buffer first (as read() leaves it, in the nearer caches), the call-search state carried from
+// pass to pass, a line across a block's end passed over. Gives the lines taken and, when asked
+// for, a fingerprint of every mark listed (its place, line and markers, in order), otherwise
+// the number of marks; seconds is the time taken by the passes alone.
+std::size_t WALK_NAME(const std::string& text, std::size_t& marks, bool fingerprint,
+                      double& seconds) {
   using namespace tolrep;
   ChooseWalkPath();
   static LinePass pass;
+  static char block[LogBlockSize];
+  std::size_t blockStart = ~std::size_t{0};
+  std::chrono::steady_clock::duration walked{};
   std::size_t lines = 0;
   bool search = false;
   marks = 0;
@@ -40,9 +46,15 @@ std::size_t WALK_NAME(const std::string& text, std::size_t& marks, bool fingerpr
   const std::size_t size = text.size();
   while (at < size) {
     const std::size_t blockEnd = std::min(size, (at / LogBlockSize + 1) * LogBlockSize);
+    if (at / LogBlockSize * LogBlockSize != blockStart) {
+      blockStart = at / LogBlockSize * LogBlockSize;
+      std::memcpy(block, text.data() + blockStart, blockEnd - blockStart);
+    }
     pass.ElapsedInSearchOnly = true;
     pass.SearchAtStart = search;
-    PassLines(text.data() + at, text.data() + blockEnd, pass);
+    const auto started = std::chrono::steady_clock::now();
+    PassLines(block + (at - blockStart), block + (blockEnd - blockStart), pass);
+    walked += std::chrono::steady_clock::now() - started;
     if (!fingerprint) marks += pass.MarkCount;
     for (std::size_t i = 0; fingerprint && i < pass.MarkCount; ++i) {
       const PassMark& mark = pass.Marks[i];
@@ -63,5 +75,6 @@ std::size_t WALK_NAME(const std::string& text, std::size_t& marks, bool fingerpr
     at = lineEnd + 2;
     ++lines;
   }
+  seconds = std::chrono::duration<double>(walked).count();
   return lines;
 }

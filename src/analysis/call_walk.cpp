@@ -1,5 +1,7 @@
 #include "analysis/call_walk.h"
 
+#include <cstring>
+
 #include "analysis/call_search.h"
 #include "analysis/markers.h"
 #include "text/text_rules.h"
@@ -46,26 +48,44 @@ void ClearCall(WalkCall& call) {
   call.ActualText = {};
   call.Length = {};
   call.NamingLine = {};
-  call.NamingText = {};
+  call.NamingText = nullptr;
   call.NumberBytes = {};
   call.SearchEnd = 0;
   call.SearchAhead = false;
 }
 
+// How a skipped number line stands in the walk's store: this, then the system name's bytes,
+// then the line's.
+struct SkippedRecord {
+  std::int64_t LineNumber = 0;
+  std::uint32_t SystemSize = 0;
+  std::uint32_t TextSize = 0;
+};
+
 // Hands out the next number line that a search read, once the searching call is out.
 bool TakeSkipped(CallWalk& walk, WalkCall& call) {
-  if (walk.NextSkipped == walk.Skipped.size()) {
-    walk.Skipped.clear();
-    walk.NextSkipped = 0;
+  if (walk.SkippedTaken == StoreSize(walk.Skipped)) {
+    ClearStore(walk.Skipped);
+    walk.SkippedTaken = 0;
     return false;
   }
-  const SkippedLine& skipped = walk.Skipped[walk.NextSkipped++];
+  char head[sizeof(SkippedRecord)];
+  ReadFromStore(walk.Skipped, walk.SkippedTaken, head, sizeof head);
+  walk.SkippedTaken += static_cast<std::int64_t>(sizeof head);
+  SkippedRecord record;
+  std::memcpy(&record, head, sizeof record);
+  walk.SkippedSystem.clear();
+  AppendFromStore(walk.Skipped, walk.SkippedTaken, record.SystemSize, walk.SkippedSystem);
+  walk.SkippedTaken += record.SystemSize;
+  walk.SkippedText.clear();
+  AppendFromStore(walk.Skipped, walk.SkippedTaken, record.TextSize, walk.SkippedText);
+  walk.SkippedTaken += record.TextSize;
   ClearCall(call);
   call.Status = CallStatus::Skipped;
-  call.LineNumber = skipped.LineNumber;
-  call.NumberLine = skipped.Text;
+  call.LineNumber = record.LineNumber;
+  call.NumberLine = walk.SkippedText;
   call.NameFrom = SystemName::Nothing;  // the name itself, kept in NameText
-  call.NameText = skipped.System;
+  call.NameText = walk.SkippedSystem;
   return true;
 }
 
@@ -91,7 +111,7 @@ bool TakeCall(CallWalk& walk, WalkCall& call) {
     call.NumberBytes = LineBytes(reader, walk.Line);
     const bool named = walk.Name == SystemName::ConnectionLine;
     call.NamingLine = named ? walk.NamingLine : ByteRange{};
-    call.NamingText = named ? std::string_view(walk.NamingText) : std::string_view{};
+    call.NamingText = named ? &walk.NamingText : nullptr;
     // Handed out once before the search, where the caller asks for it; the next ReadCall
     // comes back here for the search.
     const bool before = walk.StopsBeforeSearch && !walk.SearchAhead;
@@ -136,6 +156,17 @@ bool TakeCall(CallWalk& walk, WalkCall& call) {
 
 }  // namespace
 
+void KeepSkippedLine(CallWalk& walk, std::string_view text, std::string_view system,
+                     std::int64_t lineNumber) {
+  const SkippedRecord record{lineNumber, static_cast<std::uint32_t>(system.size()),
+                             static_cast<std::uint32_t>(text.size())};
+  char head[sizeof record];
+  std::memcpy(head, &record, sizeof record);
+  AppendToStore(walk.Skipped, head, sizeof head);
+  AppendToStore(walk.Skipped, system.data(), system.size());
+  AppendToStore(walk.Skipped, text.data(), text.size());
+}
+
 std::string_view SystemOf(const WalkCall& call) {
   if (call.NameFrom == SystemName::Nothing) return call.NameText;
   return ShownName(call.NameFrom, call.NameText);
@@ -154,7 +185,7 @@ std::string_view SystemNamePart(std::string_view line) {
 }
 
 bool ReadCall(CallWalk& walk, WalkCall& call) {
-  if (!walk.Skipped.empty() && TakeSkipped(walk, call)) return true;
+  if (StoreSize(walk.Skipped) != 0 && TakeSkipped(walk, call)) return true;
   MarkedLineReader& reader = walk.Reader;
   LogChannel& log = reader.Log;
   // The last call's bytes are used: a line that cut its search is kept until it is looked at.
@@ -182,8 +213,8 @@ bool ReadCall(CallWalk& walk, WalkCall& call) {
       walk.Name = SystemName::ConnectionLine;
       if (walk.ListsEveryNumber) walk.NamingLine = LineBytes(reader, line);
       if (log.KeepsBytes) {
-        walk.NamingText.clear();
-        AppendLogBytes(log, walk.NamingLine.Begin, walk.NamingLine.End, walk.NamingText);
+        ClearStore(walk.NamingText);
+        StoreLogBytes(log, walk.NamingLine.Begin, walk.NamingLine.End, walk.NamingText);
       }
       HoldLine(reader, ConnectionSlot, line.Text);
     }

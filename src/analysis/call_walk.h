@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "analysis/byte_store.h"
 #include "analysis/field_conversions.h"
 #include "analysis/find_elapsed.h"
 #include "analysis/marked_lines.h"
@@ -32,13 +32,6 @@ struct ByteRange {
 // for a call that gets a row: most connection lines are followed by no long-distance call.
 enum class SystemName { Nothing, ConnectionLine, Unknown };
 
-// A number line read while a search ran, kept until the searching call has been handed out.
-struct SkippedLine {
-  std::string Text;
-  std::string System;
-  std::int64_t LineNumber = 0;
-};
-
 // One number line and what became of it. The views stay valid until the next ReadCall.
 struct WalkCall {
   CallStatus Status = CallStatus::Reported;
@@ -52,7 +45,9 @@ struct WalkCall {
   std::string_view ActualText;  // Reported: the duration as the log writes it (hh:mm:ss)
   CallLength Length;            // Reported: its parts and charged minutes
   ByteRange NamingLine;         // the connection line the system name comes from, if any
-  std::string_view NamingText;  // its bytes, where the log keeps bytes (LogChannel::KeepsBytes)
+  // Its bytes, where the log keeps bytes (LogChannel::KeepsBytes): the walk's store of them,
+  // which holds NamingLine's bytes from its start; nullptr without a naming line.
+  const ByteStore* NamingText = nullptr;
   ByteRange NumberBytes;        // the number line
   std::int64_t SearchEnd = 0;   // the end of the last line its length search read
   // Set where the walk stops before each search (StopsBeforeSearch): the call's number line,
@@ -79,7 +74,7 @@ struct CallWalk {
   bool LeavesOutSkipped = false;
   SystemName Name = SystemName::Nothing;
   ByteRange NamingLine{};  // the connection line behind Name
-  std::string NamingText{};  // its bytes, where the log keeps bytes
+  ByteStore NamingText{};  // its bytes, where the log keeps bytes
   std::int64_t CallCount = 0;
   MarkedLine Line{};
   bool Started = false;
@@ -88,14 +83,37 @@ struct CallWalk {
   bool SearchAhead = false;  // the call of Line was handed out before its search
   std::string ActualText{};
   CallLength Length{};
-  std::vector<SkippedLine> Skipped{};
-  std::size_t NextSkipped = 0;
+  // The number lines a search read, kept until the searching call has been handed out: a
+  // record each (SkippedRecord in call_walk.cpp), in a store, since a search without an end
+  // may read millions of them. SkippedTaken is how far they have been handed out; the one
+  // handed out last is in SkippedText and SkippedSystem.
+  ByteStore Skipped{};
+  std::int64_t SkippedTaken = 0;
+  std::string SkippedText{};
+  std::string SkippedSystem{};
 };
+
+// Sets the memory bound of the walk's stores (ByteStore::MemoryBound), before the walk starts.
+inline void BoundWalkMemory(CallWalk& walk, std::size_t bound) {
+  walk.NamingText.MemoryBound = bound;
+  walk.Skipped.MemoryBound = bound;
+}
+// Gives back what the walk's stores hold, their temporary files too.
+inline void CloseWalkStores(CallWalk& walk) {
+  CloseStore(walk.NamingText);
+  CloseStore(walk.Skipped);
+}
+
+// Keeps a number line that a search read, for ReadCall to hand out once the searching call
+// is out; system is the name current in the walk, lineNumber the line's.
+void KeepSkippedLine(CallWalk& walk, std::string_view text, std::string_view system,
+                     std::int64_t lineNumber);
 
 // The next number line of the log and what became of it; false at the end of the log. Where the
 // log keeps bytes (KeepsBytes), those of the call's number line and its search stay at hand
 // (AppendLogBytes) until the next ReadCall, and those of its naming line in NamingText; the log
-// keeps nothing else for long: the bytes held grow with a call's search and a line's length only.
+// keeps nothing else for long: the bytes held grow with a call's search and a line's length only,
+// and the memory they take stays within the stores' bounds.
 bool ReadCall(CallWalk& walk, WalkCall& call);
 
 // The system name current in the walk, as a row would show it.

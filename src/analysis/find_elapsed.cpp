@@ -18,15 +18,6 @@ bool IsZeroLength(std::string_view line) {
   return LineHas(line.substr(18), ZeroLengthMarker);
 }
 
-// A number line that the search reads as an ordinary line.
-void KeepSkippedLine(CallWalk& walk) {
-  // No connection line comes within a search: the name is that of the searching call.
-  SkippedLine& skipped = walk.Skipped.emplace_back();
-  skipped.Text.assign(walk.Line.Text);
-  skipped.System.assign(CurrentName(walk));
-  skipped.LineNumber = LinesReadSoFar(walk.Reader);
-}
-
 // Reads on to the line that ends the search: Found stands for any elapsed line.
 ElapsedEnd ReadToSearchEnd(CallWalk& walk, std::int64_t& searchEnd) {
   MarkedLineReader& reader = walk.Reader;
@@ -44,7 +35,8 @@ ElapsedEnd ReadToSearchEnd(CallWalk& walk, std::int64_t& searchEnd) {
     }
     if (walk.ListsEveryNumber && !walk.LeavesOutSkipped &&
         (line.Markers.Number || line.Markers.AnyNumber)) {
-      KeepSkippedLine(walk);
+      // No connection line comes within a search: the name is that of the searching call.
+      KeepSkippedLine(walk, line.Text, CurrentName(walk), LinesReadSoFar(reader));
     }
     if (EndsCallSearch(line.Markers)) {
       if (walk.ListsEveryNumber) searchEnd = LineBytes(reader, line).End;

@@ -99,21 +99,22 @@ void KeepBlockBytes(LogChannel& log) {
   const std::int64_t lineStart = log.PassTo != nullptr ? NothingToKeep : log.LineStart;
   const std::int64_t need = log.KeepFrom < lineStart ? log.KeepFrom : lineStart;
   if (need >= blockEnd) {
-    log.Kept.clear();
+    ClearStore(log.Kept);
     return;
   }
-  if (need >= log.BlockOffset || log.Kept.empty()) {
+  if (need >= log.BlockOffset || StoreSize(log.Kept) == 0) {
     const std::int64_t from = need > log.BlockOffset ? need : log.BlockOffset;
-    log.Kept.assign(log.Block.get() + (from - log.BlockOffset),
-                    static_cast<std::size_t>(blockEnd - from));
+    ClearStore(log.Kept);
+    AppendToStore(log.Kept, log.Block.get() + (from - log.BlockOffset),
+                  static_cast<std::size_t>(blockEnd - from));
     log.KeptFrom = from;
     return;
   }
   if (need > log.KeptFrom) {
-    log.Kept.erase(0, static_cast<std::size_t>(need - log.KeptFrom));
+    ForgetStoreFront(log.Kept, need - log.KeptFrom);
     log.KeptFrom = need;
   }
-  log.Kept.append(log.Block.get(), log.Filled);
+  AppendToStore(log.Kept, log.Block.get(), log.Filled);
 }
 
 }  // namespace
@@ -278,28 +279,52 @@ std::size_t SkipDamagedUnmarkedLines(LogChannel& log) {
 
 void KeepLogBytesFrom(LogChannel& log, std::int64_t from) {
   log.KeepFrom = from;
-  if (log.Kept.empty()) return;
+  if (StoreSize(log.Kept) == 0) return;
   if (from >= log.BlockOffset) {
-    log.Kept.clear();
+    ClearStore(log.Kept);
   } else if (from > log.KeptFrom) {
-    log.Kept.erase(0, static_cast<std::size_t>(from - log.KeptFrom));
+    ForgetStoreFront(log.Kept, from - log.KeptFrom);
     log.KeptFrom = from;
   }
 }
 
-void AppendLogBytes(const LogChannel& log, std::int64_t from, std::int64_t to,
-                    std::string& bytes) {
-  if (from >= to) return;
+std::int64_t AppendLogBytes(const LogChannel& log, std::int64_t from, std::int64_t to,
+                            std::string& bytes, std::size_t most) {
+  if (from >= to) return from;
   if (from < log.BlockOffset) {
     const std::int64_t keptEnd = to < log.BlockOffset ? to : log.BlockOffset;
-    if (from >= log.KeptFrom && !log.Kept.empty()) {
-      bytes.append(log.Kept, static_cast<std::size_t>(from - log.KeptFrom),
-                   static_cast<std::size_t>(keptEnd - from));
+    if (from >= log.KeptFrom && StoreSize(log.Kept) != 0) {
+      const auto kept = static_cast<std::size_t>(keptEnd - from);
+      const std::size_t count = kept < most ? kept : most;
+      AppendFromStore(log.Kept, from - log.KeptFrom, count, bytes);
+      most -= count;
+      if (count < kept) return from + static_cast<std::int64_t>(count);
     }
     from = keptEnd;
   }
-  if (from < to) {
-    bytes.append(log.Block.get() + (from - log.BlockOffset), static_cast<std::size_t>(to - from));
+  if (from < to && most > 0) {
+    const auto count = static_cast<std::size_t>(to - from) < most
+                           ? static_cast<std::size_t>(to - from)
+                           : most;
+    bytes.append(log.Block.get() + (from - log.BlockOffset), count);
+    from += static_cast<std::int64_t>(count);
+  }
+  return from;
+}
+
+void StoreLogBytes(const LogChannel& log, std::int64_t from, std::int64_t to, ByteStore& store) {
+  if (from >= to) return;
+  if (from >= log.BlockOffset) {  // most lines: in the block at hand
+    AppendToStore(store, log.Block.get() + (from - log.BlockOffset),
+                  static_cast<std::size_t>(to - from));
+    return;
+  }
+  constexpr std::size_t Piece = 64 * 1024;
+  std::string piece;
+  while (from < to) {
+    piece.clear();
+    from = AppendLogBytes(log, from, to, piece, Piece);
+    AppendToStore(store, piece.data(), piece.size());
   }
 }
 
@@ -314,7 +339,7 @@ void CloseLog(LogChannel& log) {
   log.BlockOffset = 0;
   log.KeepFrom = NothingToKeep;
   log.LineStart = NothingToKeep;
-  log.Kept.clear();
+  CloseStore(log.Kept);
   log.PassTo = nullptr;
   log.PassFrom = NothingToKeep;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/byte_store.h"
 #include "platform/read_ahead.h"
 
 namespace tolrep {
@@ -38,12 +39,14 @@ struct LogChannel {
   // For a reader that needs lines as they stand in the file (AppendLogBytes): with KeepsBytes,
   // before a block is read anew, its bytes from the file offset KeepFrom on are kept, and so are
   // those of a line that ReadLogLine is reading across the block's end (from LineStart on):
-  // Kept holds the file's bytes from KeptFrom up to BlockOffset.
+  // Kept holds the file's bytes from KeptFrom up to BlockOffset. However many they are (a
+  // search of millions of lines, a line of a gigabyte), Kept's memory stays within its bound:
+  // the rest is in its temporary file (analysis/byte_store.h).
   bool KeepsBytes = false;
   std::int64_t KeepFrom = NothingToKeep;
   std::int64_t LineStart = NothingToKeep;
   std::int64_t KeptFrom = 0;
-  std::string Kept;
+  ByteStore Kept;
   // For a reader that writes a stretch of the file on as it reads it (the slice, a call's
   // search): with PassTo set, before a block is read anew, its bytes from PassFrom on are
   // written to PassTo and PassFrom moves to the block's end, and a line read across the
@@ -85,8 +88,12 @@ inline bool LogAtEnd(LogChannel& log) {
 void ReadLogLine(LogChannel& log, std::string& line);
 // Keeps the bytes from the file offset from on (see KeepsBytes), forgetting those before it.
 void KeepLogBytesFrom(LogChannel& log, std::int64_t from);
-// Appends the file's bytes [from, to) to bytes: they must be kept or in the block.
-void AppendLogBytes(const LogChannel& log, std::int64_t from, std::int64_t to, std::string& bytes);
+// Appends the file's bytes [from, to) to bytes, at most most of them: they must be kept or in
+// the block. Gives the file offset after the last byte appended, to go on from.
+std::int64_t AppendLogBytes(const LogChannel& log, std::int64_t from, std::int64_t to,
+                            std::string& bytes, std::size_t most = SIZE_MAX);
+// Appends the file's bytes [from, to) to store, as AppendLogBytes does, piece by piece.
+void StoreLogBytes(const LogChannel& log, std::int64_t from, std::int64_t to, ByteStore& store);
 // ReadLogLine where the line ends inside the block at hand (at a line end whose next byte is
 // in the block too, or at a Ctrl-Z), so that the file is not read and no end signal looked
 // at: true, with the line read. False where the line needs the next block; the position is

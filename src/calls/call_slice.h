@@ -4,10 +4,11 @@
 // read), each line once and in the log's order, so that the report of the slice shows those
 // calls with the same rows. Whether a call is chosen is known at its number line, so its search
 // is written on as the log reads it: what is kept is the naming line and the number line, not
-// a search, however long it runs. A chosen call of no length (no row) is in the slice too: its
-// lines give no row in the slice's report either, and it leaves the system name as it found it.
+// a search, however long it runs; and what is kept is in stores (analysis/byte_store.h) and
+// written out piece by piece, so that a line of any length takes bounded memory. A chosen call
+// of no length (no row) is in the slice too: its lines give no row in the slice's report
+// either, and it leaves the system name as it found it.
 #include <cstdint>
-#include <string>
 
 #include "analysis/call_walk.h"
 #include "calls/calls_output.h"
@@ -21,7 +22,7 @@ struct SliceWriter {
   // The search of a call of no length outside the range whose number line is its connection
   // line, kept with its bytes until a later call that this line names is written.
   ByteRange HeldSearch{};
-  std::string HeldSearchText{};
+  ByteStore HeldSearchText{};
 };
 
 // Takes a call the walk handed out (it stops before each search: CallWalk::StopsBeforeSearch).

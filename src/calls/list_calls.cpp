@@ -48,10 +48,13 @@ void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output
                 .ListsEveryNumber = true,
                 .StopsBeforeSearch = options.Slice,
                 .LeavesOutSkipped = options.Slice};
+  // Every store of the listing holds in memory what the log's does (tests make it small).
+  BoundWalkMemory(walk, log.Kept.MemoryBound);
   CallGroups groups;
   // One group for all: its sums are at hand without a key.
   GroupSums* const all = options.By == CallGroup::All ? &groups["all"] : nullptr;
   SliceWriter slice;
+  slice.HeldSearchText.MemoryBound = log.Kept.MemoryBound;
   const bool rows = options.By == CallGroup::None && !options.Slice;
   if (rows) AppendCallsHeader(output.Pending);
   const bool ranged = !options.From.empty() || !options.To.empty();
@@ -74,8 +77,11 @@ void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output
       }
     }
     WriteCallsOutputIfDue(output);
-    if (output.Error != 0) return;
+    if (output.Error != 0) break;
   }
+  CloseWalkStores(walk);
+  CloseStore(slice.HeldSearchText);
+  if (output.Error != 0) return;
   if (options.By != CallGroup::None) AppendGroupRows(output.Pending, groups);
 }
 

@@ -7,6 +7,7 @@
 #include <new>
 #include <system_error>
 
+#include "analysis/byte_store.h"
 #include "analysis/log_reader.h"
 #include "calls/calls_options.h"
 #include "calls/list_calls.h"
@@ -88,6 +89,12 @@ int ListCallsOfLog(const CallsOptions& options) {
     AbandonCallsOutput(output);
     CloseLog(log);
     SayError(logName + ": " + failure.Message);
+    return CallsFileFailed;
+  } catch (const StoreFailure& failure) {
+    // A temporary file for what the listing holds could not be made, written or read.
+    AbandonCallsOutput(output);
+    CloseLog(log);
+    SayError(failure.What + ": " + std::strerror(failure.Error));
     return CallsFileFailed;
   } catch (const std::bad_alloc&) {
     AbandonCallsOutput(output);

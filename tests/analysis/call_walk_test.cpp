@@ -39,18 +39,28 @@ std::string BytesOf(const std::string& file, ByteRange range) {
                      static_cast<std::size_t>(range.End - range.Begin));
 }
 
-// Walks the log with blocks of blockSize bytes; Slice gathers the bytes of the calls with a
-// row through the log's kept bytes (AppendLogBytes), as the slice does, one range each.
-Walked Walk(const std::string& file, std::size_t blockSize) {
+std::string TextOf(const ByteStore* store) {
+  std::string text;
+  if (store != nullptr) AppendFromStore(*store, 0, static_cast<std::size_t>(StoreSize(*store)), text);
+  return text;
+}
+
+// Walks the log with blocks of blockSize bytes, its stores holding memoryBound bytes in memory
+// (the rest in their files); Slice gathers the bytes of the calls with a row through the log's
+// kept bytes (AppendLogBytes), as the slice does, one range each.
+Walked Walk(const std::string& file, std::size_t blockSize,
+            std::size_t memoryBound = DefaultMemoryBound) {
   const int fd = MemoryFileHolding(file);
   LogChannel log;
   log.BlockSize = blockSize;
+  log.Kept.MemoryBound = memoryBound;
   OpenLog(log, testing::PathOfDescriptor(fd));
   log.KeepsBytes = true;
   CallWalk walk{.Reader{.Log = log,
                         .ElapsedInSearchOnly = true,
                         .ListsAnyNumber = true},
                 .ListsEveryNumber = true};
+  BoundWalkMemory(walk, memoryBound);
   Walked walked;
   WalkCall call;
   std::int64_t written = 0;
@@ -60,19 +70,20 @@ Walked Walk(const std::string& file, std::size_t blockSize) {
                                     std::string(call.NumberLine), std::string(SystemOf(call)),
                                     std::string(call.ActualText), BytesOf(file, call.NumberBytes),
                                     BytesOf(file, call.NamingLine), call.SearchEnd});
-    EXPECT_EQ(std::string(call.NamingText), BytesOf(file, call.NamingLine));
+    EXPECT_EQ(TextOf(call.NamingText), BytesOf(file, call.NamingLine));
     if (call.Status == CallStatus::Reported || call.Status == CallStatus::NoLength) {
       if (call.NamingLine.Begin >= written && call.NamingLine.End > call.NamingLine.Begin) {
-        walked.Slice += call.NamingText;
+        walked.Slice += TextOf(call.NamingText);
         written = call.NamingLine.End;
       }
       const std::int64_t from = call.NumberBytes.Begin > written ? call.NumberBytes.Begin : written;
       AppendLogBytes(log, from, call.SearchEnd, walked.Slice);
       written = call.SearchEnd > written ? call.SearchEnd : written;
     }
-    kept = std::max(kept, log.Kept.size());
+    kept = std::max(kept, static_cast<std::size_t>(StoreSize(log.Kept)));
   }
   walked.MostKept = kept;
+  CloseWalkStores(walk);
   CloseLog(log);
   ::close(fd);
   return walked;
@@ -153,15 +164,20 @@ TEST(CallWalk, TheSliceHoldsTheLinesOfEveryRowOnceByteForByte) {
 }
 
 // Small blocks put lines across block ends and make the reader read them by its line rules:
-// the calls, their bytes and the slice stay the same, also with the bytes kept across blocks.
+// the calls, their bytes and the slice stay the same, also with the bytes kept across blocks,
+// and so they do where the walk's stores hold next to nothing in memory and the rest in their
+// temporary files (the kept bytes, the naming line, the skipped number lines).
 TEST(CallWalk, EveryBlockSizeGivesTheSameCallsBytesAndSlice) {
   const std::string file = EveryStatusLog();
   const Walked whole = Walk(file, LogBlockSize);
-  for (const std::size_t blockSize : {1u, 2u, 3u, 7u, 16u, 31u, 64u, 100u, 257u, 1000u}) {
-    SCOPED_TRACE("block size " + std::to_string(blockSize));
-    const Walked walked = Walk(file, blockSize);
-    EXPECT_EQ(walked.Calls, whole.Calls);
-    EXPECT_EQ(walked.Slice, whole.Slice);
+  for (const std::size_t memoryBound : {std::size_t{1}, std::size_t{13}, DefaultMemoryBound}) {
+    for (const std::size_t blockSize : {1u, 2u, 3u, 7u, 16u, 31u, 64u, 100u, 257u, 1000u}) {
+      SCOPED_TRACE("block size " + std::to_string(blockSize) + ", memory bound " +
+                   std::to_string(memoryBound));
+      const Walked walked = Walk(file, blockSize, memoryBound);
+      EXPECT_EQ(walked.Calls, whole.Calls);
+      EXPECT_EQ(walked.Slice, whole.Slice);
+    }
   }
 }
 

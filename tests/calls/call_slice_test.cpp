@@ -41,7 +41,7 @@ Sliced SliceOf(const std::string& file, std::size_t blockSize, const std::string
   ListCalls(options, log, output);
   Sliced sliced;
   // Neither string gives memory back once it has it: their capacities are the most they held.
-  sliced.MostKept = log.Kept.capacity();
+  sliced.MostKept = log.Kept.Memory.capacity();
   sliced.MostPending = output.Pending.capacity();
   std::string message;
   EXPECT_TRUE(FinishCallsOutput(output, message)) << message;
