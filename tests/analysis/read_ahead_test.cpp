@@ -45,7 +45,9 @@ ReadSeen ReadWhole(const std::string& path, std::size_t blockSize, bool ahead) {
   seen.Ahead = log.Ahead != nullptr;
   std::string line;
   while (!LogAtEnd(log)) {
-    seen.Kept.push_back(log.Kept);
+    std::string kept;
+    AppendFromStore(log.Kept, 0, static_cast<std::size_t>(StoreSize(log.Kept)), kept);
+    seen.Kept.push_back(kept);
     // The line before is kept from its start, as a call search keeps it.
     KeepLogBytesFrom(log, log.BlockOffset + static_cast<std::int64_t>(log.Position));
     ReadLogLine(log, line);
