@@ -25,8 +25,8 @@ namespace tolrep {
 
 namespace {
 
-// The ring holds RingBytes, in at least MinRingBlocks and at most MaxRingBlocks blocks: blocks
-// as small as the tests make them still get a wake-up per many blocks, not per block.
+// The ring holds up to RingBytes, in at least MinRingBlocks and at most MaxRingBlocks blocks (a
+// power of two): blocks as small as the tests make them still get a wake-up per many blocks.
 constexpr std::size_t RingBytes = 1024 * 1024;
 constexpr std::uint32_t MinRingBlocks = 4;
 constexpr std::uint32_t MaxRingBlocks = 64;
@@ -148,6 +148,10 @@ ReadAhead* NewRing(std::size_t blockSize) {
     ahead->RingBlocks = fit < MinRingBlocks   ? MinRingBlocks
                         : fit > MaxRingBlocks ? MaxRingBlocks
                                               : static_cast<std::uint32_t>(fit);
+    // A power of two, so that a block's place stays right when the counts wrap.
+    while ((ahead->RingBlocks & (ahead->RingBlocks - 1)) != 0) {
+      ahead->RingBlocks &= ahead->RingBlocks - 1;
+    }
     ahead->HalfRing = ahead->RingBlocks / 2;
   }
   for (std::uint32_t i = 0; whole && i < ahead->RingBlocks; ++i) {
