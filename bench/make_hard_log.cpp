@@ -6,6 +6,8 @@
 //   lf        a generated log whose CR LF line ends became LF (an ASCII-mode transfer)
 //   nul-line  a generated log with a NUL after the first byte of every line
 //   random    random bytes, none of them Ctrl-Z (the first would end the log at once)
+//   crlf      CR LF repeated: empty lines only
+//   cr        CR repeated: empty lines with a lone CR for their end
 // The same kind, size and seed always give the same bytes.
 #include <algorithm>
 #include <cerrno>
@@ -20,14 +22,14 @@
 
 namespace {
 
-enum class Kind { NulCr, Utf16, Lf, NulLine, Random };
+enum class Kind { NulCr, Utf16, Lf, NulLine, Random, CrLf, Cr };
 
 bool ParseKind(std::string_view text, Kind& kind) {
-  constexpr std::pair<std::string_view, Kind> Kinds[] = {{"nul-cr", Kind::NulCr},
-                                                         {"utf16", Kind::Utf16},
-                                                         {"lf", Kind::Lf},
-                                                         {"nul-line", Kind::NulLine},
-                                                         {"random", Kind::Random}};
+  constexpr std::pair<std::string_view, Kind> Kinds[] = {
+      {"nul-cr", Kind::NulCr},  {"utf16", Kind::Utf16},
+      {"lf", Kind::Lf},         {"nul-line", Kind::NulLine},
+      {"random", Kind::Random}, {"crlf", Kind::CrLf},
+      {"cr", Kind::Cr}};
   for (const auto& [name, value] : Kinds) {
     if (text == name) {
       kind = value;
@@ -82,7 +84,7 @@ int main(int argc, char** argv) {
   if (argc < 4 || argc > 5 || !ParseKind(argv[1], kind) || !ParseSize(argv[3], size) ||
       (argc == 5 && !ParseSize(argv[4], seed))) {
     std::fprintf(stderr,
-                 "usage: tolrep_make_hard_log nul-cr|utf16|lf|nul-line|random OUTFILE "
+                 "usage: tolrep_make_hard_log nul-cr|utf16|lf|nul-line|random|crlf|cr OUTFILE "
                  "SIZE[k|M|G] [SEED]\n");
     return 2;
   }
@@ -103,6 +105,12 @@ int main(int argc, char** argv) {
     switch (kind) {
       case Kind::NulCr:
         for (int pair = 0; pair < 4096; ++pair) chunk.append("\0\r", 2);
+        break;
+      case Kind::CrLf:
+        for (int pair = 0; pair < 4096; ++pair) chunk.append("\r\n", 2);
+        break;
+      case Kind::Cr:
+        chunk.append(8192, '\r');
         break;
       case Kind::Random:
         for (int word = 0; word < 4096; ++word) {

@@ -159,6 +159,14 @@ const char* FindAnyOf(const char* p, const char* end, char a, char b, char c) {
   TOLREP_DISPATCH(FindAnyOf, p, end, a, b, c);
 }
 
+void SweepMarkers(const char* begin, const char* end, LineMarkers& markers) {
+  TOLREP_DISPATCH(SweepMarkers, begin, end, markers);
+}
+
+std::size_t SkipDamagedRun(const char* begin, const char* end, const char*& next) {
+  TOLREP_DISPATCH(SkipDamagedRun, begin, end, next);
+}
+
 void PassLines(const char* begin, const char* end, LinePass& pass) {
   TOLREP_DISPATCH(PassLines, begin, end, pass);
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "analysis/line_pass.h"
+#include "analysis/markers.h"
 
 namespace tolrep {
 
@@ -37,6 +38,15 @@ const char* FindLineByte(const char* p, const char* end);
 const char* SkipNuls(const char* p, const char* end);
 // The first byte in [p, end) that equals a, b or c, or end.
 const char* FindAnyOf(const char* p, const char* end, char a, char b, char c);
+// Sets the markers of LineMarkerTexts (analysis/markers.h) that [begin, end) holds; leaves the
+// others as they are.
+void SweepMarkers(const char* begin, const char* end, LineMarkers& markers);
+// Takes the lines from begin on (where a line starts) as long as each ends in a CR before the
+// range's last byte (the LF right after it, if any, belongs to the line's end), holds a NUL,
+// and holds no other LF, no Ctrl-Z and no marker's first byte (analysis/markers.h): damaged
+// lines that the line rules read as lines without a marker. Gives how many, and in next where
+// the first line not taken starts. Reads nothing outside [begin, end).
+std::size_t SkipDamagedRun(const char* begin, const char* end, const char*& next);
 
 // Takes the lines from begin on (where a line starts) as long as each ends in a CR before the
 // range's last byte (the LF right after it, if any, belongs to the line's end) and holds no

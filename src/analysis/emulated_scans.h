@@ -4,14 +4,18 @@
 // same scans as the native paths, compiled for the build's own processor. Built only where
 // TOLREP_SCAN_EMULATION is set; analysis/byte_scan.cpp takes them when UseEmulatedScanPath
 // asked for one.
+#include <cstddef>
+
 #include "analysis/line_pass.h"
 
 namespace tolrep::emulated {
 
-#define TOLREP_EMULATED_DECLARATIONS(Name)                                             \
-  const char* FindLineByte##Name(const char* p, const char* end);                      \
-  const char* SkipNuls##Name(const char* p, const char* end);                          \
-  const char* FindAnyOf##Name(const char* p, const char* end, char a, char b, char c); \
+#define TOLREP_EMULATED_DECLARATIONS(Name)                                                 \
+  const char* FindLineByte##Name(const char* p, const char* end);                          \
+  const char* SkipNuls##Name(const char* p, const char* end);                              \
+  const char* FindAnyOf##Name(const char* p, const char* end, char a, char b, char c);     \
+  void SweepMarkers##Name(const char* begin, const char* end, LineMarkers& markers);       \
+  std::size_t SkipDamagedRun##Name(const char* begin, const char* end, const char*& next); \
   void PassLines##Name(const char* begin, const char* end, LinePass& pass);
 
 TOLREP_EMULATED_DECLARATIONS(Sse2)

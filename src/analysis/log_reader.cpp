@@ -195,7 +195,8 @@ bool ReadLine(LogChannel& log, std::string& line, bool inBlockOnly) {
           log.Position = start;  // whether an LF follows is in the next block
           return false;
         }
-        if (FillLogBlock(log) && log.Block[log.Position] == LineFeed) ++log.Position;
+        if ((log.Position < log.Filled || FillLogBlock(log)) && log.Block[log.Position] == LineFeed)
+          ++log.Position;
         return true;
       case LineFeed:
         ++log.Position;
@@ -215,7 +216,7 @@ bool ReadLine(LogChannel& log, std::string& line, bool inBlockOnly) {
             kept = 0;
           }
         }
-        AppendCapped(line, text, text + kept);
+        if (kept != 0) AppendCapped(line, text, text + kept);
         log.Position = static_cast<std::size_t>(p - block);
         afterStoredLineFeed = false;
         break;
@@ -243,36 +244,50 @@ bool ReadLogLineInBlock(LogChannel& log, std::string& line) {
   return ReadLine(log, line, true);
 }
 
+namespace {
+
+// The damaged line from p on that holds no marker (the NULs in it dropped), stepped over one
+// byte at a time: where the next line starts, or nullptr where it is not such a line within
+// the block.
+const char* PastDamagedUnmarkedLine(const char* p, const char* end) {
+  bool damaged = false;
+  bool afterStoredLineFeed = false;
+  for (;; ++p) {
+    if (p == end) return nullptr;
+    const char byte = *p;
+    if (byte == CarriageReturn && !afterStoredLineFeed) break;
+    if (byte == EndOfFileMark || (IsMarkerFirstByte(byte) && MarkerStartsSkippingNuls(p, end)))
+      return nullptr;
+    damaged = damaged || byte == LineFeed || byte == Nul;
+    afterStoredLineFeed = byte == LineFeed;
+  }
+  // p is the CR that ends the line; whether an LF follows must be in the block.
+  if (!damaged || end - p < 2) return nullptr;
+  return p + (p[1] == LineFeed ? 2 : 1);
+}
+
+}  // namespace
+
+std::size_t SkipDamagedLineRun(LogChannel& log) {
+  if (log.CtrlZSeen) return 0;
+  const char* const block = log.Block.get();
+  const char* next = nullptr;
+  const std::size_t lines = SkipDamagedRun(block + log.Position, block + log.Filled, next);
+  log.Position = static_cast<std::size_t>(next - block);
+  return lines;
+}
+
 std::size_t SkipDamagedUnmarkedLines(LogChannel& log) {
   if (log.CtrlZSeen) return 0;
   const char* const block = log.Block.get();
   const char* const end = block + log.Filled;
-  const char* p = block + log.Position;
   std::size_t lines = 0;
   for (;;) {
-    const char* const start = p;
-    bool damaged = false;
-    bool afterStoredLineFeed = false;
-    for (;; ++p) {
-      if (p == end) {
-        log.Position = static_cast<std::size_t>(start - block);
-        return lines;
-      }
-      const char byte = *p;
-      if (byte == CarriageReturn && !afterStoredLineFeed) break;
-      if (byte == EndOfFileMark || (IsMarkerFirstByte(byte) && MarkerStartsSkippingNuls(p, end))) {
-        log.Position = static_cast<std::size_t>(start - block);
-        return lines;
-      }
-      damaged = damaged || byte == LineFeed || byte == Nul;
-      afterStoredLineFeed = byte == LineFeed;
-    }
-    // p is the CR that ends the line; whether an LF follows must be in the block.
-    if (!damaged || end - p < 2) {
-      log.Position = static_cast<std::size_t>(start - block);
-      return lines;
-    }
-    p += p[1] == LineFeed ? 2 : 1;
+    // Lines without a marker's first byte in bulk, then one that may hold one byte by byte.
+    lines += SkipDamagedLineRun(log);
+    const char* const next = PastDamagedUnmarkedLine(block + log.Position, end);
+    if (next == nullptr) return lines;
+    log.Position = static_cast<std::size_t>(next - block);
     ++lines;
   }
 }

@@ -101,10 +101,14 @@ void StoreLogBytes(const LogChannel& log, std::int64_t from, std::int64_t to, By
 bool ReadLogLineInBlock(LogChannel& log, std::string& line);
 // Steps over the lines from the position on that ReadLogLineInBlock would read as damaged ones
 // (a NUL dropped or an LF stored in them) holding no marker of LineMarkerTexts
-// (analysis/markers.h), one byte at a time and without storing them; gives how many. Stops at
-// the start of the first other line: a clean one, one that may hold a marker, one ending at or
-// after the block's last byte, or one a Ctrl-Z cuts.
+// (analysis/markers.h), without storing them; gives how many. Stops at the start of the first
+// other line: a clean one, one that may hold a marker, one ending at or after the block's last
+// byte, or one a Ctrl-Z cuts. Lines without a marker's first byte or a stored LF are taken in
+// bulk (SkipDamagedLineRun), the others one byte at a time.
 std::size_t SkipDamagedUnmarkedLines(LogChannel& log);
+// The bulk part alone: steps over the lines from the position on that SkipDamagedRun
+// (analysis/byte_scan.h) takes within the block; gives how many.
+std::size_t SkipDamagedLineRun(LogChannel& log);
 // Closes the log; does nothing when it is not open.
 void CloseLog(LogChannel& log);
 

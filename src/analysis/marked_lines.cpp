@@ -119,10 +119,12 @@ bool ReadRuleLines(MarkedLineReader& reader, MarkedLine& line) {
     }
     // At the block's end the outer loop reads on (LogAtEnd would read the file here).
     if (!reader.OnRules || log.Position >= log.Filled || LogAtEnd(log)) return false;
-    // After a short damaged line, those after it that cannot hold a marker are only counted
-    // (longer ones the rules read faster than a byte loop looks at them).
-    if (log.Position - start > ShortDamagedLine) continue;
-    reader.LinesRead += static_cast<std::int64_t>(SkipDamagedUnmarkedLines(log));
+    // The damaged lines after it that cannot hold a marker are only counted: in bulk those
+    // without a marker's first byte, and after a short damaged line also those without a
+    // marker, byte by byte (longer ones the rules read faster than a byte loop looks at them).
+    const bool shortLine = log.Position - start <= ShortDamagedLine;
+    reader.LinesRead += static_cast<std::int64_t>(shortLine ? SkipDamagedUnmarkedLines(log)
+                                                            : SkipDamagedLineRun(log));
     if (log.Position >= log.Filled || LogAtEnd(log)) return false;
   }
 }

@@ -1,8 +1,6 @@
-// The markers of a line in one sweep: it stops only at the markers' first bytes and compares
-// the markers that can start there.
+// The markers of a line in one sweep of the scan path's (analysis/marker_sweep.h), and the
+// parts of a connection line.
 #include "analysis/markers.h"
-
-#include <cstring>
 
 #include "analysis/byte_scan.h"
 
@@ -11,11 +9,6 @@ namespace tolrep {
 namespace {
 
 constexpr std::string_view NameLeadIn = "with : ";
-
-bool MarkerAt(std::string_view line, std::size_t at, std::string_view marker) {
-  return line.size() - at >= marker.size() &&
-         std::memcmp(line.data() + at, marker.data(), marker.size()) == 0;
-}
 
 constexpr std::size_t ShortestMarker = [] {
   std::size_t shortest = LineMarkerTexts[0].size();
@@ -29,19 +22,7 @@ constexpr std::size_t ShortestMarker = [] {
 void FindMarkers(std::string_view line, LineMarkers& markers) {
   markers = LineMarkers{};
   if (line.size() < ShortestMarker) return;  // a damaged line may be a byte or two
-  const char* const begin = line.data();
-  const char* const end = begin + line.size();
-  for (const char* p = begin;; ++p) {
-    p = FindAnyOf(p, end, MarkerFirstBytes.Bytes[0], MarkerFirstBytes.Bytes[1],
-                  MarkerFirstBytes.Bytes[2]);
-    if (p == end) return;
-    const auto at = static_cast<std::size_t>(p - begin);
-    for (std::size_t kind = 0; kind < MarkerKinds; ++kind) {
-      const std::string_view marker = LineMarkerTexts[kind];
-      bool& found = MarkerOf(markers, static_cast<MarkerKind>(kind));
-      if (*p == marker[0] && !found) found = MarkerAt(line, at, marker);
-    }
-  }
+  SweepMarkers(line.data(), line.data() + line.size(), markers);
 }
 
 void FindConnectionParts(std::string_view line, ConnectionParts& parts) {

@@ -5,7 +5,9 @@
 // generic code and the primitives are inlined into it. Used by analysis/byte_scan.cpp for the
 // native paths and by analysis/emulated_scans.cpp for the emulated ones.
 #include "analysis/chunk_masks.h"
+#include "analysis/damaged_run.h"
 #include "analysis/line_walk.h"
+#include "analysis/marker_sweep.h"
 
 #define TOLREP_SCAN_ENTRIES(Name, Set, Target)                                                    \
   Target [[gnu::flatten]] const char* FindLineByte##Name(const char* p, const char* end) {        \
@@ -17,6 +19,14 @@
   Target [[gnu::flatten]] const char* FindAnyOf##Name(const char* p, const char* end, char a,     \
                                                       char b, char c) {                           \
     return FindAnyOfWith(Set{}, p, end, a, b, c);                                                 \
+  }                                                                                               \
+  Target [[gnu::flatten]] void SweepMarkers##Name(const char* begin, const char* end,             \
+                                                  LineMarkers& markers) {                         \
+    SweepMarkersWith(Set{}, begin, end, markers);                                                 \
+  }                                                                                               \
+  Target [[gnu::flatten]] std::size_t SkipDamagedRun##Name(const char* begin, const char* end,    \
+                                                           const char*& next) {                   \
+    return SkipDamagedRunWith(Set{}, begin, end, next);                                           \
   }                                                                                               \
   Target                                                                                          \
       [[gnu::flatten]] void PassLines##Name(const char* begin, const char* end, LinePass& pass) { \

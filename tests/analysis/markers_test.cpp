@@ -8,16 +8,24 @@
 #include <random>
 #include <string>
 
+#include "analysis/byte_scan.h"
+#include "support/scan_paths.h"
+
 namespace tolrep {
 namespace {
 
+// On every scan path: the sweep is one of the byte scans.
 void ExpectAsSubstringTest(const std::string& line) {
-  LineMarkers found;
-  FindMarkers(line, found);
-  EXPECT_EQ(found.Connection, LineHas(line, ConnectionMarker)) << '"' << line << '"';
-  EXPECT_EQ(found.Number, LineHas(line, NumberMarker)) << '"' << line << '"';
-  EXPECT_EQ(found.Elapsed, LineHas(line, ElapsedMarker)) << '"' << line << '"';
-  EXPECT_EQ(found.AnyNumber, LineHas(line, AnyNumberMarker)) << '"' << line << '"';
+  for (const ScanPath path : testing::TestedScanPaths()) {
+    const testing::ScanPathChoice choice(path);
+    LineMarkers found;
+    FindMarkers(line, found);
+    const auto where = ::testing::Message() << ScanPathName(path) << ": \"" << line << '"';
+    EXPECT_EQ(found.Connection, LineHas(line, ConnectionMarker)) << where;
+    EXPECT_EQ(found.Number, LineHas(line, NumberMarker)) << where;
+    EXPECT_EQ(found.Elapsed, LineHas(line, ElapsedMarker)) << where;
+    EXPECT_EQ(found.AnyNumber, LineHas(line, AnyNumberMarker)) << where;
+  }
 }
 
 TEST(FindMarkers, TypicalLines) {
