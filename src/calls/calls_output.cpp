@@ -1,11 +1,13 @@
 #include "calls/calls_output.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <system_error>
 
+#include "platform/signals.h"
 #include "platform/stream_writes.h"
 
 namespace tolrep {
@@ -91,17 +93,34 @@ void WriteHandedPieces(std::stop_token stop, CallsWriter& writer, std::FILE* fil
   }
 }
 
-// Waits until the writer has written what it was handed, and takes its error.
+// Waits until the writer has written what it was handed, and takes its error. A writer whose
+// reader stalls may never be done: an end signal that arrives meanwhile ends the wait, with
+// EINTR for the error.
 void AwaitWriter(CallsOutput& output) {
   if (!output.Writer) return;
   CallsWriter& writer = *output.Writer;
   std::unique_lock lock(writer.Lock);
-  writer.Turn.wait(lock, [&writer] { return !writer.Writing; });
+  while (!writer.Turn.wait_for(lock, std::chrono::milliseconds(50),
+                               [&writer] { return !writer.Writing; })) {
+    if (EndSignalArrived() != 0) {
+      if (output.Error == 0) output.Error = EINTR;
+      return;
+    }
+  }
   if (output.Error == 0) output.Error = writer.Error;
 }
 
-// Stops the writer after the piece it writes, if any, and waits for its end.
-void StopWriter(CallsOutput& output) { output.Writer.reset(); }
+// Stops the writer after the piece it writes, if any, and waits for its end. Once an end
+// signal has arrived, the writer may be held in a write to a reader that stalls: it is left to
+// the end of the program, which the signal brings, and not waited for.
+void StopWriter(CallsOutput& output) {
+  if (output.Writer && EndSignalArrived() != 0) {
+    output.Writer->Thread.detach();
+    (void)output.Writer.release();  // still the detached writer's
+    return;
+  }
+  output.Writer.reset();
+}
 
 }  // namespace
 

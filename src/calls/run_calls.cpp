@@ -116,6 +116,8 @@ int ListCallsOfLog(const CallsOptions& options) {
     FinishBySignal(signal);
   }
   if (!FinishCallsOutput(output, message)) {
+    // Cut short by an end signal while the last pieces were written.
+    if (const int signal = EndSignalArrived()) FinishBySignal(signal);
     SayError(message);
     return CallsFileFailed;
   }
