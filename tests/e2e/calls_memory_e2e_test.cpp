@@ -12,6 +12,7 @@
 
 #include "support/file_fixtures.h"
 #include "support/piped_run.h"
+#include "support/sanitized.h"
 
 namespace tolrep {
 namespace {
@@ -20,19 +21,7 @@ using testing::ReadWholeFile;
 using testing::TempDir;
 using testing::WriteWholeFile;
 
-bool Sanitized() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#else
-  return false;
-#endif
-#else
-  return false;
-#endif
-}
+using testing::Sanitized;
 
 struct ShellRun {
   int Status = -1;

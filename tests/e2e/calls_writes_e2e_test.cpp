@@ -16,6 +16,7 @@
 #include "support/calls_log.h"
 #include "support/file_fixtures.h"
 #include "support/piped_run.h"
+#include "support/sanitized.h"
 #include "support/stalled_pipe.h"
 
 namespace tolrep {
@@ -114,19 +115,7 @@ TEST(CallsWrites, AFailedWriteOfAnyPieceEndsWithTheReasonAndLeavesTheFileAsItWas
 
 #endif  // TOLREP_FAULTS_LIBRARY
 
-bool Sanitized() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#else
-  return false;
-#endif
-#else
-  return false;
-#endif
-}
+using testing::Sanitized;
 
 // From the least address space in which the system's loader can start the program, more never
 // makes it end otherwise than whole or by "Cannot allocate memory": in particular not where its
