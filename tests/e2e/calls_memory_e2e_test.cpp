@@ -13,6 +13,7 @@
 #include "support/file_fixtures.h"
 #include "support/piped_run.h"
 #include "support/sanitized.h"
+#include "support/shell_run.h"
 
 namespace tolrep {
 namespace {
@@ -23,23 +24,10 @@ using testing::WriteWholeFile;
 
 using testing::Sanitized;
 
-struct ShellRun {
-  int Status = -1;
-  std::string Output;
-  std::string Errors;
-};
+using testing::ShellRun;
 
-// Runs a shell command line in dir, CALLS standing for the program.
 ShellRun Shell(const TempDir& dir, const std::string& command) {
-  const std::string line = "CALLS='" + std::string(TOLREP_CALLS_BINARY) + "'; " + command + " 2>'" +
-                           (dir / "stderr.txt") + "'";
-  const PipedRun run = RunProgramPiped("/bin/sh", {"-c", line}, {}, dir.Path, 120000);
-  ShellRun result;
-  result.Status = run.End.Exited ? run.End.ExitStatus : 128 + run.End.Signal;
-  result.Output = run.Output;
-  result.Errors = ReadWholeFile(dir / "stderr.txt");
-  std::filesystem::remove(dir / "stderr.txt");
-  return result;
+  return testing::RunShell(dir.Path, command);
 }
 
 std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
