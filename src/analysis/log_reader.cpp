@@ -15,6 +15,7 @@
 #include "analysis/markers.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
+#include "platform/read_ahead.h"
 #include "platform/signals.h"
 #include "text/run_end.h"
 #include "text/text_rules.h"
@@ -144,6 +145,7 @@ void OpenLog(LogChannel& log, const std::filesystem::path& path) {
   if (log.BlockSize == 0) log.BlockSize = LogBlockSize;
   log.Block = std::make_unique_for_overwrite<char[]>(log.BlockSize);
   log.Fd = OpenFileForReading(path);
+  if (log.ReadsAhead) log.Ahead = StartReadAhead(log.Fd, log.BlockSize);
 }
 
 bool FillLogBlock(LogChannel& log) {
@@ -155,7 +157,8 @@ bool FillLogBlock(LogChannel& log) {
   if (log.KeepsBytes) KeepBlockBytes(log);
   log.BlockOffset += static_cast<std::int64_t>(log.Filled);
   log.Position = 0;
-  log.Filled = ReadFileBytes(log.Fd, log.Block.get(), log.BlockSize);
+  log.Filled = log.Ahead ? TakeReadAheadBlock(*log.Ahead, log.Block)
+                         : ReadFileBytes(log.Fd, log.Block.get(), log.BlockSize);
   if (log.Filled == 0) log.PhysicalEnd = true;
   return log.Filled != 0;
 }
@@ -341,6 +344,7 @@ void StoreLogBytes(const LogChannel& log, std::int64_t from, std::int64_t to, By
 }
 
 void CloseLog(LogChannel& log) {
+  log.Ahead.reset();  // the thread reads the descriptor: it stops first
   CloseFile(log.Fd);
   log.Block.reset();
   log.Position = 0;

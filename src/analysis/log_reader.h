@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "analysis/byte_store.h"
+#include "platform/read_ahead.h"
 
 namespace tolrep {
 
@@ -55,6 +56,12 @@ struct LogChannel {
   std::int64_t PassFrom = NothingToKeep;
   int PassError = 0;
   char LastPassed = '\0';  // the last byte written to PassTo
+  // The file's blocks read ahead on a thread of its own (platform/read_ahead.h), where the file
+  // allows it: FillLogBlock then takes the next block from the ring instead of reading it, with
+  // the same bytes, the same block ends and a failed read's error at the same block. Unset,
+  // OpenLog reads on the calling thread (a test of that way).
+  bool ReadsAhead = true;
+  ReadAheadRing Ahead;
 };
 
 // True when the typed name denotes at least one ordinary visible file, found in any letter case

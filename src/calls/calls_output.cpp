@@ -95,38 +95,31 @@ void WriteHandedPieces(std::stop_token stop, CallsWriter& writer, std::FILE* fil
   }
 }
 
-// The wait for the writer looks at the end signals this often: a write to a pipe or FIFO whose
-// reader reads no more never ends, and a signal that lands on this thread wakes no wait.
-constexpr auto EndSignalLook = std::chrono::milliseconds(50);
-
-// Waits until the writer has written what it was handed, and takes its error. An end signal
-// ends the wait (SignalEnd), however long the write takes.
+// Waits until the writer has written what it was handed, and takes its error. A writer whose
+// reader stalls may never be done: an end signal that arrives meanwhile ends the wait, with
+// EINTR for the error.
 void AwaitWriter(CallsOutput& output) {
   if (!output.Writer) return;
   CallsWriter& writer = *output.Writer;
   std::unique_lock lock(writer.Lock);
-  while (!writer.Turn.wait_for(lock, EndSignalLook, [&writer] { return !writer.Writing; })) {
-    StopOnEndSignal();
+  while (!writer.Turn.wait_for(lock, std::chrono::milliseconds(50),
+                               [&writer] { return !writer.Writing; })) {
+    if (EndSignalArrived() != 0) {
+      if (output.Error == 0) output.Error = EINTR;
+      return;
+    }
   }
   if (output.Error == 0) output.Error = writer.Error;
 }
 
-// Stops the writer after the piece it writes, if any, and waits for its end. After an end
-// signal a writer still in its write is left to it: the process ends by the signal next.
+// Stops the writer after the piece it writes, if any, and waits for its end. Once an end
+// signal has arrived, the writer may be held in a write to a reader that stalls: it is left to
+// the end of the program, which the signal brings, and not waited for.
 void StopWriter(CallsOutput& output) {
-  if (!output.Writer) return;
-  if (EndSignalArrived() != 0) {
-    bool busy = false;
-    {
-      const std::lock_guard lock(output.Writer->Lock);
-      busy = output.Writer->Writing;
-    }
-    if (busy) {
-      output.Writer->Thread.detach();
-      static_cast<void>(output.Writer.release());  // the detached thread still uses it
-      output.File = nullptr;  // nor is its file closed under it
-      return;
-    }
+  if (output.Writer && EndSignalArrived() != 0) {
+    output.Writer->Thread.detach();
+    (void)output.Writer.release();  // still the detached writer's
+    return;
   }
   output.Writer.reset();
 }

@@ -115,15 +115,11 @@ int ListCallsOfLog(const CallsOptions& options) {
     AbandonCallsOutput(output);
     FinishBySignal(signal);
   }
-  try {
-    if (!FinishCallsOutput(output, message)) {
-      SayError(message);
-      return CallsFileFailed;
-    }
-  } catch (const SignalEnd& end) {
-    // Asked to end while the last pieces were written.
-    AbandonCallsOutput(output);
-    FinishBySignal(end.Signal);
+  if (!FinishCallsOutput(output, message)) {
+    // Cut short by an end signal while the last pieces were written.
+    if (const int signal = EndSignalArrived()) FinishBySignal(signal);
+    SayError(message);
+    return CallsFileFailed;
   }
   return CallsSucceeded;
 }

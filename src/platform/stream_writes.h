@@ -12,7 +12,8 @@ namespace tolrep {
 std::FILE* CreateStreamFile(const std::filesystem::path& path);
 // Writes all size bytes to file's file, where the stream holds no buffered bytes of its own (it
 // is unbuffered, or nothing went through it): one system write where the file takes them all.
-// Returns 0, or the system's error (an errno value; EIO where there was none).
+// Returns 0, or the system's error (an errno value; EIO where there was none; EINTR where an
+// end signal cut the write short).
 int WriteStreamBytes(std::FILE* file, const char* data, std::size_t size);
 
 }  // namespace tolrep

@@ -28,6 +28,12 @@ struct LineCase {
   std::vector<std::string> Lines;
 };
 
+// The bytes of the file the reader has taken, block by block: the file's offset where the
+// reader reads itself, also where the blocks are read ahead.
+std::int64_t BytesTaken(const LogChannel& log) {
+  return log.BlockOffset + static_cast<std::int64_t>(log.Filled);
+}
+
 // Every line of the file, each read with ReadLogLineInBlock and, where that needs the next
 // block, with ReadLogLine: the first must never read the file, a false answer must leave the
 // position as it was, and with the whole file in one block only the last line may need more.
@@ -44,9 +50,9 @@ std::vector<std::string> ReadLinesInBlockFirst(const std::string& path, std::siz
       EXPECT_FALSE(neededMore) << "a line before the last needed more";
     }
     const std::size_t position = log.Position;
-    const off_t offset = lseek(log.Fd, 0, SEEK_CUR);
+    const std::int64_t taken = BytesTaken(log);
     const bool inBlock = ReadLogLineInBlock(log, line);
-    EXPECT_EQ(lseek(log.Fd, 0, SEEK_CUR), offset) << "the read inside the block read the file";
+    EXPECT_EQ(BytesTaken(log), taken) << "the read inside the block read the file";
     if (!inBlock) {
       EXPECT_EQ(log.Position, position) << "a read that needed the next block moved";
       neededMore = true;
@@ -169,20 +175,27 @@ TEST(ReadLogLine, ReusesTheCallersLineBuffer) {
 
 TEST(ReadLogLine, NothingBehindTheFirstCtrlZIsEverRead) {
   const TempDir dir;
-  // With one-byte blocks, a read past the Ctrl-Z would show as a moved file offset.
+  // With one-byte blocks, a read past the Ctrl-Z would show as a block taken beyond it.
   WriteWholeFile(dir / "LOG",
                  "AB\x1a"
                  "CD\r\nEF\r\n");
-  LogChannel log;
-  log.BlockSize = 1;
-  OpenLog(log, dir / "LOG");
-  std::string line;
-  ReadLogLine(log, line);
-  EXPECT_EQ(line, "AB");
-  EXPECT_TRUE(LogAtEnd(log));
-  EXPECT_TRUE(LogAtEnd(log));
-  EXPECT_EQ(::lseek(log.Fd, 0, SEEK_CUR), 3);
-  CloseLog(log);
+  for (const bool ahead : {true, false}) {
+    SCOPED_TRACE(ahead ? "read ahead" : "read by the caller");
+    LogChannel log;
+    log.BlockSize = 1;
+    log.ReadsAhead = ahead;
+    OpenLog(log, dir / "LOG");
+    std::string line;
+    ReadLogLine(log, line);
+    EXPECT_EQ(line, "AB");
+    EXPECT_TRUE(LogAtEnd(log));
+    EXPECT_TRUE(LogAtEnd(log));
+    EXPECT_EQ(BytesTaken(log), 3);
+    if (!ahead) {
+      EXPECT_EQ(::lseek(log.Fd, 0, SEEK_CUR), 3);
+    }
+    CloseLog(log);
+  }
 }
 
 std::string OpenAndRead(const std::string& path) {

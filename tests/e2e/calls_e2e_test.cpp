@@ -20,6 +20,7 @@
 #include "support/file_fixtures.h"
 #include "support/fixed_clock.h"
 #include "support/piped_run.h"
+#include "support/shell_run.h"
 
 namespace tolrep {
 namespace {
@@ -32,36 +33,10 @@ using testing::ReadWholeFile;
 using testing::TempDir;
 using testing::WriteWholeFile;
 
-struct ShellRun {
-  int Status = -1;
-  std::string Output;  // standard output
-  std::string Errors;  // standard error
-};
+using testing::ShellRun;
 
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted.push_back(c);
-    }
-  }
-  return quoted + "'";
-}
-
-// Runs a shell command line in dir; CALLS and TOLREP stand for the two programs.
 ShellRun Shell(const TempDir& dir, const std::string& command) {
-  const std::string line = "CALLS=" + Quoted(TOLREP_CALLS_BINARY) + " TOLREP=" +
-                           Quoted(TOLREP_BINARY) + "; " + command + " 2>" +
-                           Quoted(dir / "stderr.txt");
-  const PipedRun run = RunProgramPiped("/bin/sh", {"-c", line}, {}, dir.Path, 120000);
-  ShellRun result;
-  result.Status = run.End.Exited ? run.End.ExitStatus : 128 + run.End.Signal;
-  result.Output = run.Output;
-  result.Errors = ReadWholeFile(dir / "stderr.txt");
-  std::filesystem::remove(dir / "stderr.txt");
-  return result;
+  return testing::RunShell(dir.Path, command);
 }
 
 std::vector<CsvRow> Csv(const std::string& text) {

@@ -12,6 +12,8 @@
 
 #include "support/file_fixtures.h"
 #include "support/piped_run.h"
+#include "support/sanitized.h"
+#include "support/shell_run.h"
 
 namespace tolrep {
 namespace {
@@ -20,37 +22,12 @@ using testing::ReadWholeFile;
 using testing::TempDir;
 using testing::WriteWholeFile;
 
-bool Sanitized() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#else
-  return false;
-#endif
-#else
-  return false;
-#endif
-}
+using testing::Sanitized;
 
-struct ShellRun {
-  int Status = -1;
-  std::string Output;
-  std::string Errors;
-};
+using testing::ShellRun;
 
-// Runs a shell command line in dir, CALLS standing for the program.
 ShellRun Shell(const TempDir& dir, const std::string& command) {
-  const std::string line = "CALLS='" + std::string(TOLREP_CALLS_BINARY) + "'; " + command + " 2>'" +
-                           (dir / "stderr.txt") + "'";
-  const PipedRun run = RunProgramPiped("/bin/sh", {"-c", line}, {}, dir.Path, 120000);
-  ShellRun result;
-  result.Status = run.End.Exited ? run.End.ExitStatus : 128 + run.End.Signal;
-  result.Output = run.Output;
-  result.Errors = ReadWholeFile(dir / "stderr.txt");
-  std::filesystem::remove(dir / "stderr.txt");
-  return result;
+  return testing::RunShell(dir.Path, command);
 }
 
 std::vector<std::string> NamesIn(const std::filesystem::path& folder) {

@@ -3,6 +3,7 @@
 // with the file's name and the system's reason, status 1, and the file as it was before. And
 // under limits of the address space where that thread cannot be had, the rows written whole.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <filesystem>
@@ -15,6 +16,8 @@
 #include "support/calls_log.h"
 #include "support/file_fixtures.h"
 #include "support/piped_run.h"
+#include "support/sanitized.h"
+#include "support/stalled_pipe.h"
 
 namespace tolrep {
 namespace {
@@ -112,19 +115,7 @@ TEST(CallsWrites, AFailedWriteOfAnyPieceEndsWithTheReasonAndLeavesTheFileAsItWas
 
 #endif  // TOLREP_FAULTS_LIBRARY
 
-bool Sanitized() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#else
-  return false;
-#endif
-#else
-  return false;
-#endif
-}
+using testing::Sanitized;
 
 // From the least address space in which the system's loader can start the program, more never
 // makes it end otherwise than whole or by "Cannot allocate memory": in particular not where its
@@ -170,6 +161,34 @@ TEST(CallsWrites, UnderAnAddressLimitTheRowsAreWrittenWholeOrEndByLackOfMemory) 
     }
   }
   EXPECT_GT(whole, 16) << "too few runs got far enough to write their rows";
+}
+
+// A listing to a pipe whose reader stalls waits for room, in the writer's thread for rows and
+// in the main one for a slice; an end signal then ends the run by that signal, not only once
+// the reader reads again.
+TEST(CallsWrites, AnEndSignalWhileTheReaderStallsEndsTheRun) {
+  TempDir dir;
+  WriteWholeFile(dir / "LOG.USE",
+                 testing::MakeCallsLog({.Days = 3000, .SessionsPerDay = 6, .Seed = 9}).Bytes);
+  const struct {
+    std::vector<std::string> Arguments;
+    int Signal;
+  } cases[] = {{{"LOG.USE"}, SIGTERM},
+               {{"LOG.USE"}, SIGINT},
+               {{"LOG.USE"}, SIGHUP},
+               {{"--slice", "LOG.USE"}, SIGTERM}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.Arguments.front() + ", signal " + std::to_string(row.Signal));
+    testing::StalledRun run;
+    testing::StartStalled(run, dir.Path, row.Arguments, {}, false, TOLREP_CALLS_BINARY);
+    ASSERT_TRUE(testing::AwaitFullPipe(run));
+    kill(run.Pid, row.Signal);
+    run.End = AwaitChild(run.Pid, 30000);
+    EXPECT_FALSE(run.End.TimedOut) << "the run went on waiting for its reader";
+    EXPECT_FALSE(run.End.Exited);
+    EXPECT_EQ(run.End.Signal, row.Signal);
+    testing::CloseEnds(run);
+  }
 }
 
 }  // namespace

@@ -214,6 +214,33 @@ TEST(FaultsEndToEnd, EveryInjectedFaultEndsAsItMustAndTheReportKeepsWhatWasWritt
   ExpectPipedRuns(bench, cases);
 }
 
+// The log is read ahead on a thread of its own; where that thread cannot be started the
+// program reads the log itself. Either way a read that fails at block k ends the run there,
+// with the same message and the same report, and the read faults a run survives leave it
+// whole.
+TEST(FaultsEndToEnd, AReadFaultEndsTheRunAtItsBlockWithTheLogReadAheadOrNot) {
+  const FaultBench& bench = Bench();
+  const std::string trace = bench.Dir / "ahead-trace";
+  std::filesystem::remove(trace);
+  const PipedRun ahead =
+      RunPiped({"CALLS.USE", "REPORT.TXT"}, FaultEnvironment({}, trace), bench.Dir.Path);
+  EXPECT_EQ(ahead.End.ExitStatus, 0);
+  EXPECT_NE(ReadWholeFile(trace).find("thread process 0 0\n"), std::string::npos)
+      << "the log was not read ahead";
+  std::vector<FaultCase> cases;
+  for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{5}, LogBlocks,
+                                  LogBlocks + 1}) {
+    const std::string read = "read:CALLS.USE:" + std::to_string(block);
+    for (const char* thread : {"", "thread:any:1:EAGAIN,"}) {
+      cases.push_back({thread + read + ":EIO", "Device I/O error", Kept::AfterLogBlocks, block - 1});
+      cases.push_back({thread + read + ":EINTR", "", Kept::Whole});
+    }
+  }
+  cases.push_back({"thread:any:1:EAGAIN,read:CALLS.USE:1+:short", "", Kept::Whole});
+  cases.push_back({"thread:any:1:EAGAIN", "", Kept::Whole});
+  ExpectPipedRuns(bench, cases);
+}
+
 // Syncing and closing the report is where a device, a network file system or a quota reports
 // a write it lost: the run must not claim the report was compiled.
 TEST(FaultsEndToEnd, AReportWhoseCloseFailsEndsThroughTheFailureReport) {

@@ -15,6 +15,7 @@
 #include "support/file_fixtures.h"
 #include "support/generated_log.h"
 #include "support/piped_run.h"
+#include "support/sanitized.h"
 #include "support/terminal_harness.h"
 
 namespace tolrep {
@@ -27,19 +28,7 @@ using testing::WriteWholeFile;
 
 constexpr int LoaderFailed = 127;  // the dynamic loader or exec gave up before the program ran
 
-bool Sanitized() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#else
-  return false;
-#endif
-#else
-  return false;
-#endif
-}
+using testing::Sanitized;
 
 struct SampleRun {
   SampleRun() {

@@ -1,25 +1,36 @@
 // libtolrep_faults.so: preloaded into a real run of the program, it makes chosen calls of
-// open, read, write, sync and close fail, so the tests can see what the program does then.
+// open, read, write, sync and close fail, so the tests can see what the program does then, and
+// so can the start of a thread.
 //
 // TOLREP_FAULT is a comma-separated list of rules CALL:FILE:N:ACTION.
-//   CALL    open (also openat, open64, openat64), read, write, sync (fsync, fdatasync) or
-//           close
-//   FILE    stdin, stdout, or a text found in the path the file was opened by ("REPORT.TXT")
+//   CALL    open (also openat, open64, openat64), read, write, sync (fsync, fdatasync), close
+//           or thread (pthread_create)
+//   FILE    stdin, stdout, or a text found in the path the file was opened by ("REPORT.TXT");
+//           any text for thread
 //   N       the N-th such call on such a file, counted from 1; "N+" is that one and every later
 //   ACTION  an errno name (EIO, ENOSPC, EACCES, EMFILE, ...): the call fails with it; a failed
 //           close still releases the descriptor, as Linux does
 //           short: read or write only half of the bytes asked for (at least one)
-//           stall: wait up to 30 seconds (a signal cuts it short), then do the call
+//           stall: wait up to 30 seconds, then do the call; the first signal the program
+//           catches cuts it short, in whichever thread the call stalls, and once one has been
+//           caught no call stalls (the program's handlers are called through one that counts
+//           them): a read ahead on a thread may stall before the signal or after it
 // TOLREP_FAULT_TRACE names a file that gets one line per call on a file opened by name or on
-// descriptors 0 to 2: "CALL NAME ASKED RESULT", NAME the path opened by (or stdin, stdout,
-// stderr), ASKED the bytes asked for (0 for open and close), RESULT the return value or -errno;
+// descriptors 0 to 2, and per thread started: "CALL NAME ASKED RESULT", NAME the path opened by
+// (or stdin, stdout, stderr; process for a thread), ASKED the bytes asked for (0 for open,
+// close and thread), RESULT the return value or -errno;
 // and "fired RULE" whenever a rule takes effect.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/futex.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -30,7 +41,7 @@ namespace tolrep {
 
 namespace {
 
-enum class Call { Open, Read, Write, Sync, Close };
+enum class Call { Open, Read, Write, Sync, Close, Thread };
 
 enum class Action { Fail, Short, Stall };
 
@@ -70,6 +81,8 @@ struct Interposer {
   int (*RealFsync)(int) = nullptr;
   int (*RealFdatasync)(int) = nullptr;
   int (*RealClose)(int) = nullptr;
+  int (*RealSigaction)(int, const struct sigaction*, struct sigaction*) = nullptr;
+  int (*RealPthreadCreate)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*) = nullptr;
 };
 
 Interposer State;
@@ -85,6 +98,7 @@ constexpr ErrorName ErrorNames[] = {
     {"EBADMSG", EBADMSG}, {"ENXIO", ENXIO},     {"EFBIG", EFBIG},   {"EDQUOT", EDQUOT},
     {"ENOENT", ENOENT},   {"ENOTDIR", ENOTDIR}, {"EBADF", EBADF},   {"EPIPE", EPIPE},
     {"EISDIR", EISDIR},   {"ENODEV", ENODEV},   {"EBUSY", EBUSY},   {"ENOMEDIUM", ENOMEDIUM},
+    {"EAGAIN", EAGAIN},
 };
 
 [[noreturn]] void RefuseRules(const char* why, const char* rule) {
@@ -103,6 +117,8 @@ bool ParseCall(const char* text, Call& call) {
     call = Call::Sync;
   } else if (std::strcmp(text, "close") == 0) {
     call = Call::Close;
+  } else if (std::strcmp(text, "thread") == 0) {
+    call = Call::Thread;
   } else {
     return false;
   }
@@ -172,6 +188,11 @@ void Start() {
   State.RealFsync = RealFunction<int (*)(int)>("fsync");
   State.RealFdatasync = RealFunction<int (*)(int)>("fdatasync");
   State.RealClose = RealFunction<int (*)(int)>("close");
+  State.RealSigaction =
+      RealFunction<int (*)(int, const struct sigaction*, struct sigaction*)>("sigaction");
+  State.RealPthreadCreate =
+      RealFunction<int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)>(
+          "pthread_create");
 
   static char rules[2048];
   if (const char* text = std::getenv("TOLREP_FAULT")) {
@@ -216,6 +237,7 @@ void Forget(int fd) {
 }
 
 bool FileMatches(const FaultRule& rule, int fd, const char* path) {
+  if (rule.Which == Call::Thread) return true;
   if (std::strcmp(rule.File, "stdin") == 0) return fd == 0 && path == nullptr;
   if (std::strcmp(rule.File, "stdout") == 0) return fd == 1 && path == nullptr;
   const char* name =
@@ -287,11 +309,41 @@ long long ResultOf(long long result) {
   return result < 0 ? -static_cast<long long>(errno) : result;
 }
 
+// Signals the program caught, counted by CountingHandler, which calls the program's own.
+std::atomic<unsigned> CaughtSignals{0};
+struct sigaction ProgramActions[NSIG];
+
+bool IsHandler(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) != 0 ||
+         (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
+}
+
+void CountingHandler(int signal, siginfo_t* info, void* context) {
+  CaughtSignals.fetch_add(1);
+  ::syscall(SYS_futex, reinterpret_cast<unsigned*>(&CaughtSignals), FUTEX_WAKE_PRIVATE, INT32_MAX,
+            nullptr, nullptr, 0);
+  const struct sigaction& action = ProgramActions[signal];
+  if ((action.sa_flags & SA_SIGINFO) != 0) {
+    action.sa_sigaction(signal, info, context);
+  } else if (IsHandler(action)) {
+    action.sa_handler(signal);
+  }
+}
+
+// Up to StallSeconds, or until the first signal is caught.
 void Stall() {
-  struct timespec pause {
-    StallSeconds, 0
-  };
-  nanosleep(&pause, nullptr);
+  constexpr unsigned caught = 0;
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const time_t end = now.tv_sec + StallSeconds;
+  while (CaughtSignals.load() == caught && now.tv_sec < end) {
+    struct timespec left {
+      end - now.tv_sec, 0
+    };
+    ::syscall(SYS_futex, reinterpret_cast<unsigned*>(&CaughtSignals), FUTEX_WAIT_PRIVATE, caught,
+              &left, nullptr, 0);
+    clock_gettime(CLOCK_MONOTONIC, &now);
+  }
 }
 
 // open and its relatives: the fault (if any) before the real call, then the name remembered.
@@ -408,6 +460,42 @@ int fsync(int fd) {
 int fdatasync(int fd) {
   return static_cast<int>(tolrep::TransferWithFaults(
       Call::Sync, "sync", fd, 0, [&](size_t) { return State.RealFdatasync(fd); }));
+}
+
+// The program's handlers are installed through CountingHandler; the actions reported back are
+// the program's own.
+int sigaction(int signal, const struct sigaction* action, struct sigaction* previous) {
+  tolrep::Start();
+  if (signal <= 0 || signal >= NSIG) return State.RealSigaction(signal, action, previous);
+  struct sigaction counted {};
+  const struct sigaction* given = action;
+  if (action != nullptr && tolrep::IsHandler(*action)) {
+    counted = *action;
+    counted.sa_sigaction = tolrep::CountingHandler;
+    counted.sa_flags |= SA_SIGINFO;
+    given = &counted;
+  }
+  const struct sigaction program = tolrep::ProgramActions[signal];
+  if (action != nullptr) tolrep::ProgramActions[signal] = *action;
+  struct sigaction was {};
+  const int result = State.RealSigaction(signal, given, &was);
+  if (result != 0) {
+    tolrep::ProgramActions[signal] = program;
+    return result;
+  }
+  if (previous != nullptr) *previous = was.sa_sigaction == tolrep::CountingHandler ? program : was;
+  return result;
+}
+
+int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
+                   void* argument) {
+  tolrep::Start();
+  FaultRule* rule = tolrep::RuleFor(Call::Thread, -1, nullptr);
+  const int result = rule != nullptr && rule->What == Action::Fail
+                         ? rule->Error
+                         : State.RealPthreadCreate(thread, attributes, start, argument);
+  tolrep::Trace("thread", "process", 0, -result);
+  return result;
 }
 
 int close(int fd) {

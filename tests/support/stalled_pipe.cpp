@@ -38,7 +38,8 @@ void Nap(long milliseconds) {
 
 void StartStalled(StalledRun& run, const std::string& dir,
                   const std::vector<std::string>& arguments,
-                  const std::vector<EnvironmentChange>& environment, bool nonBlocking) {
+                  const std::vector<EnvironmentChange>& environment, bool nonBlocking,
+                  const std::string& program) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   run.Read = ends[0];
@@ -46,7 +47,7 @@ void StartStalled(StalledRun& run, const std::string& dir,
   if (nonBlocking) fcntl(run.Write, F_SETFL, fcntl(run.Write, F_GETFL) | O_NONBLOCK);
   fcntl(run.Read, F_SETFL, fcntl(run.Read, F_GETFL) | O_NONBLOCK);  // the test's own end
   ExecArrays exec;
-  PrepareExec(exec, TOLREP_BINARY, arguments, ChildEnvironment(environment));
+  PrepareExec(exec, program, arguments, ChildEnvironment(environment));
   run.Pid = fork();
   if (run.Pid < 0) throw std::runtime_error("fork failed");
   if (run.Pid == 0) {

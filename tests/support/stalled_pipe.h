@@ -19,10 +19,12 @@ struct StalledRun {
 
 // Starts the program in dir with the arguments, standard input from /dev/null; the pipe is
 // nobody's to read until ReadUntilEnd. With nonBlocking false the write end is left blocking,
-// as a shell hands it over. Throws when no pipe or process can be made.
+// as a shell hands it over. The program is TOLREP unless another is named. Throws when no pipe
+// or process can be made.
 void StartStalled(StalledRun& run, const std::string& dir,
                   const std::vector<std::string>& arguments,
-                  const std::vector<EnvironmentChange>& environment, bool nonBlocking = true);
+                  const std::vector<EnvironmentChange>& environment, bool nonBlocking = true,
+                  const std::string& program = TOLREP_BINARY);
 // Waits, without reading, until the pipe is full: the program can then only wait for room.
 // False when the program ended first, or the pipe did not fill within a couple of minutes.
 bool AwaitFullPipe(const StalledRun& run);

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "platform/signals.h"
+
 namespace tolrep {
 
 std::FILE* CreateStreamFile(const std::filesystem::path& path) {
@@ -24,7 +26,8 @@ int WriteStreamBytes(std::FILE* file, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t put = ::write(fd, data, size);
     if (put < 0) {
-      if (errno == EINTR) continue;
+      // A signal that asks the run to end cuts the write short; any other is written through.
+      if (errno == EINTR && EndSignalArrived() == 0) continue;
       return errno != 0 ? errno : EIO;
     }
     // A write that takes nothing and reports no error can only be a device without room.
