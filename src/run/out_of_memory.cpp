@@ -19,7 +19,6 @@ constexpr int FailureStatus = 255;
 // arguments.
 struct RunAtHand {
   Console* TheConsole = nullptr;
-  LogChannel* Log = nullptr;
   ReportChannel* Report = nullptr;
   const TerminalFacts* Facts = nullptr;
 };
@@ -64,7 +63,9 @@ void Say(const Console& console, std::string_view text) {
     WriteToTerminal(report.Fd, report.Buffer.data(), report.Buffer.size());
     CloseFile(report.Fd);
   }
-  CloseLog(*AtHand.Log);
+  // The log is left open to the program's end: closing it frees memory (its block, the ring of
+  // the thread that reads ahead), and this way may have been taken inside the allocator, whose
+  // lock is then held (a stack that ran out in malloc).
   if (KeyWaitWanted(*AtHand.Facts)) {
     Say(console, "\r\nHit any key to return to system");
     while (!WaitForAnyKey()) {
@@ -78,9 +79,9 @@ void Say(const Console& console, std::string_view text) {
 
 }  // namespace
 
-void EndRunWhenMemoryRunsOut(Console& console, LogChannel& log, ReportChannel& report,
+void EndRunWhenMemoryRunsOut(Console& console, ReportChannel& report,
                              const TerminalFacts& facts) {
-  AtHand = RunAtHand{&console, &log, &report, &facts};
+  AtHand = RunAtHand{&console, &report, &facts};
   std::set_new_handler(EndOutOfMemory);
   // The stack is memory too: one that reaches its size limit ends the same way.
   EndRunWhenStackRunsOut(EndOutOfMemory);

@@ -98,7 +98,7 @@ int RunProgram(std::string_view commandTail) {
   RunValues& run = objects->Run;
   LogChannel& log = objects->Log;
   ReportChannel& report = objects->Report;
-  EndRunWhenMemoryRunsOut(console, log, report, facts);
+  EndRunWhenMemoryRunsOut(console, report, facts);
 
   int status = 0;
   int endSignal = 0;
