@@ -155,10 +155,6 @@ const char* SkipNuls(const char* p, const char* end) {
   TOLREP_DISPATCH(SkipNuls, p, end);
 }
 
-const char* FindAnyOf(const char* p, const char* end, char a, char b, char c) {
-  TOLREP_DISPATCH(FindAnyOf, p, end, a, b, c);
-}
-
 void SweepMarkers(const char* begin, const char* end, LineMarkers& markers) {
   TOLREP_DISPATCH(SweepMarkers, begin, end, markers);
 }

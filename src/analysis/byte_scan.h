@@ -36,8 +36,6 @@ bool ScanPathNamed(std::string_view name, ScanPath& path);
 const char* FindLineByte(const char* p, const char* end);
 // The first byte in [p, end) that is not NUL, or end.
 const char* SkipNuls(const char* p, const char* end);
-// The first byte in [p, end) that equals a, b or c, or end.
-const char* FindAnyOf(const char* p, const char* end, char a, char b, char c);
 // Sets the markers of LineMarkerTexts (analysis/markers.h) that [begin, end) holds; leaves the
 // others as they are.
 void SweepMarkers(const char* begin, const char* end, LineMarkers& markers);

@@ -204,23 +204,4 @@ template <class Set>
   return p;
 }
 
-// The first byte in [p, end) that equals a, b or c, or end.
-template <class Set>
-[[gnu::always_inline]] inline const char* FindAnyOfWith(Set set, const char* p, const char* end,
-                                                        char a, char b, char c) {
-  const char* const begin = p;
-  while (end - p >= static_cast<std::ptrdiff_t>(Set::Width)) {
-    const std::uint64_t found = AnyOfBits(set, p, a, b, c, c);
-    if (found != 0) return p + __builtin_ctzll(found);
-    p += Set::Width;
-  }
-  std::uint64_t found = 0;
-  if (p != end &&
-      masks::LastStepBits<Set>(
-          begin, p, end, [=](const char* at) { return AnyOfBits(set, at, a, b, c, c); }, found))
-    return found != 0 ? p + __builtin_ctzll(found) : end;
-  while (p != end && *p != a && *p != b && *p != c) ++p;
-  return p;
-}
-
 }  // namespace tolrep

@@ -13,7 +13,6 @@ namespace tolrep::emulated {
 #define TOLREP_EMULATED_DECLARATIONS(Name)                                                 \
   const char* FindLineByte##Name(const char* p, const char* end);                          \
   const char* SkipNuls##Name(const char* p, const char* end);                              \
-  const char* FindAnyOf##Name(const char* p, const char* end, char a, char b, char c);     \
   void SweepMarkers##Name(const char* begin, const char* end, LineMarkers& markers);       \
   std::size_t SkipDamagedRun##Name(const char* begin, const char* end, const char*& next); \
   void PassLines##Name(const char* begin, const char* end, LinePass& pass);

@@ -16,10 +16,6 @@
   Target [[gnu::flatten]] const char* SkipNuls##Name(const char* p, const char* end) {            \
     return SkipNulsWith(Set{}, p, end);                                                           \
   }                                                                                               \
-  Target [[gnu::flatten]] const char* FindAnyOf##Name(const char* p, const char* end, char a,     \
-                                                      char b, char c) {                           \
-    return FindAnyOfWith(Set{}, p, end, a, b, c);                                                 \
-  }                                                                                               \
   Target [[gnu::flatten]] void SweepMarkers##Name(const char* begin, const char* end,             \
                                                   LineMarkers& markers) {                         \
     SweepMarkersWith(Set{}, begin, end, markers);                                                 \

@@ -57,12 +57,10 @@ TEST(ByteScans, EveryPathStopsWhereThePlainOneDoes) {
       for (std::size_t to = from; to <= bytes.size(); to += 1 + (to - from) / 8) {
         const char* expectedLine;
         const char* expectedNul;
-        const char* expectedAny;
         {
           const ScanPathChoice plain(ScanPath::Plain);
           expectedLine = FindLineByte(begin + from, begin + to);
           expectedNul = SkipNuls(begin + from, begin + to);
-          expectedAny = FindAnyOf(begin + from, begin + to, 'C', '#', 'h');
         }
         for (const ScanPath path : TestedScanPaths()) {
           SCOPED_TRACE(::testing::Message() << ScanPathName(path) << ", round " << round
@@ -70,7 +68,6 @@ TEST(ByteScans, EveryPathStopsWhereThePlainOneDoes) {
           const ScanPathChoice choice(path);
           ASSERT_EQ(FindLineByte(begin + from, begin + to), expectedLine);
           ASSERT_EQ(SkipNuls(begin + from, begin + to), expectedNul);
-          ASSERT_EQ(FindAnyOf(begin + from, begin + to, 'C', '#', 'h'), expectedAny);
         }
       }
     }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/posix/write_all.h"
 #include "platform/signals.h"
 #include "text/run_end.h"
 
@@ -157,17 +158,8 @@ std::size_t ReadFileBytes(int fd, char* data, std::size_t size) {
 }
 
 void WriteFileBytes(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t put = ::write(fd, data, size);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      FailRun(WriteErrorMessage(errno));
-    }
-    // A write that takes nothing and reports no error can only be a device without room.
-    if (put == 0) FailRun(WriteErrorMessage(ENOSPC));
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
+  if (const int error = posix::WriteAllBytes(fd, data, size, posix::WriteInterrupts::WriteOn))
+    FailRun(WriteErrorMessage(error));
 }
 
 void CloseFile(int& fd) {

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/posix/write_all.h"
+
 namespace tolrep {
 
 std::string SpillFolder() {
@@ -40,17 +42,8 @@ bool WriteSpillBytes(int fd, std::int64_t at, const char* data, std::size_t size
     error = errno;
     return false;
   }
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      error = written < 0 ? errno : EIO;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
+  error = posix::WriteAllBytes(fd, data, size, posix::WriteInterrupts::WriteOn);
+  return error == 0;
 }
 
 bool ReadSpillBytes(int fd, std::int64_t at, char* data, std::size_t size, int& error) {

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/signals.h"
+#include "platform/posix/write_all.h"
 
 namespace tolrep {
 
@@ -22,20 +22,8 @@ std::FILE* CreateStreamFile(const std::filesystem::path& path) {
 }
 
 int WriteStreamBytes(std::FILE* file, const char* data, std::size_t size) {
-  const int fd = fileno(file);
-  while (size > 0) {
-    const ssize_t put = ::write(fd, data, size);
-    if (put < 0) {
-      // A signal that asks the run to end cuts the write short; any other is written through.
-      if (errno == EINTR && EndSignalArrived() == 0) continue;
-      return errno != 0 ? errno : EIO;
-    }
-    // A write that takes nothing and reports no error can only be a device without room.
-    if (put == 0) return ENOSPC;
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
-  return 0;
+  // A signal that asks the run to end cuts the write short; any other is written through.
+  return posix::WriteAllBytes(fileno(file), data, size, posix::WriteInterrupts::EndSignalStops);
 }
 
 }  // namespace tolrep
