@@ -7,9 +7,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace tolrep::testing {
 
@@ -17,15 +19,22 @@ namespace {
 constexpr int WaitLimitMilliseconds = 120000;  // only for a run that hangs
 constexpr int Page = 4096;                     // a pipe keeps its bytes in pages
 
-// Whether the process sleeps in the kernel waiting for room in its output: in poll after a
-// write found none, or in a blocking pipe write.
+// Whether a thread of the process (the one that writes its output may be another than the
+// first) sleeps in the kernel waiting for room in its output: in poll after a write found
+// none, or in a blocking pipe write.
 bool AsleepWaitingForRoom(int pid) {
-  std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
-  std::string where;
-  std::getline(wchan, where);
-  // The names of the kernel's waits differ between versions (pipe_write, anon_pipe_write).
-  return where == "do_sys_poll" || where.find("pipe_write") != std::string::npos ||
-         where.find("pipe_wait") != std::string::npos;
+  std::error_code failure;
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, failure)) {
+    std::ifstream wchan(task.path() / "wchan");
+    std::string where;
+    std::getline(wchan, where);
+    // The names of the kernel's waits differ between versions (pipe_write, anon_pipe_write).
+    if (where == "do_sys_poll" || where.find("pipe_write") != std::string::npos ||
+        where.find("pipe_wait") != std::string::npos)
+      return true;
+  }
+  return false;
 }
 }  // namespace
 
