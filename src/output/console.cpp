@@ -195,6 +195,13 @@ void ClearConsole(Console& console) {
 
 void DrawConsoleIfDue(Console& console) {
   if (MonotonicMilliseconds() - console.LastDrawTicks < FrameMilliseconds) return;
+  if (console.Writer) {
+    // Plain output into a pipe: handed to the writer, which writes it at once, without
+    // waiting here for the write.
+    SendPendingPiece(console);
+    console.LastDrawTicks = MonotonicMilliseconds();
+    return;
+  }
   DrawConsole(console);
 }
 

@@ -93,7 +93,8 @@ inline void SetColours(Console& console, int foreground, int background) {
   console.Model.Attribute = AttributeOf(foreground, background);
 }
 
-// Draws the model if the last drawing is older than a frame (a few dozen a second at most).
+// Draws the model if the last drawing is older than a frame (a few dozen a second at most);
+// plain output into a pipe is then handed to the writer, and the write not waited for.
 void DrawConsoleIfDue(Console& console);
 // DrawConsoleIfDue on every RefreshCadence-th call only; the calls between do nothing.
 inline void RefreshConsole(Console& console) {
