@@ -232,8 +232,11 @@ bool ReadCall(CallWalk& walk, WalkCall& call) {
       continue;
     }
     if (walk.ListsEveryNumber && line.Markers.AnyNumber) {
-      TakeOtherNumber(walk, call);
-      return true;
+      if (!walk.CountsOtherNumbers) {
+        TakeOtherNumber(walk, call);
+        return true;
+      }
+      ++walk.OtherNumbers;
     }
     walk.More = ReadMarkedLine(reader, line);
   }

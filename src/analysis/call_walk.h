@@ -73,6 +73,10 @@ struct CallWalk {
   // Set by the caller: the number lines a search reads are not handed out (nothing is kept of
   // them, however many a search reads).
   bool LeavesOutSkipped = false;
+  // Set by the caller (with ListsEveryNumber): the not-long-distance number lines outside a
+  // search are only counted, in OtherNumbers, not handed out (most number lines are such).
+  bool CountsOtherNumbers = false;
+  std::int64_t OtherNumbers = 0;
   SystemName Name = SystemName::Nothing;
   ByteRange NamingLine{};  // the connection line behind Name
   ByteStore NamingText{};  // its bytes, where the log keeps bytes

@@ -54,7 +54,10 @@ void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output
                         .ListsAnyNumber = true},
                 .ListsEveryNumber = true,
                 .StopsBeforeSearch = options.Slice,
-                .LeavesOutSkipped = options.Slice};
+                .LeavesOutSkipped = options.Slice,
+                // For the sums of all calls of all dates, those lines are only counted.
+                .CountsOtherNumbers = options.By == CallGroup::All && options.From.empty() &&
+                                      options.To.empty()};
   // Every store of the listing holds in memory what the log's does (tests make it small).
   BoundWalkMemory(walk, log.Kept.MemoryBound);
   CallGroups groups;
@@ -99,6 +102,7 @@ void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output
     MoveStage(*records, output);
     HandCallRecords(output, records->Records);
   }
+  if (all != nullptr) all->NotLongDistance += walk.OtherNumbers;
   if (options.By != CallGroup::None) AppendGroupRows(output.Pending, groups);
 }
 

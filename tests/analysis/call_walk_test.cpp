@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/calls_log.h"
 #include "support/memory_file.h"
 
 namespace tolrep {
@@ -178,6 +179,46 @@ TEST(CallWalk, EveryBlockSizeGivesTheSameCallsBytesAndSlice) {
       EXPECT_EQ(walked.Calls, whole.Calls);
       EXPECT_EQ(walked.Slice, whole.Slice);
     }
+  }
+}
+
+// The calls a walk hands out, without the log's bytes, not-long-distance lines only counted or
+// not; and how many it counted.
+std::vector<SeenCall> WalkCounting(const std::string& file, bool counts, std::int64_t& counted) {
+  const int fd = MemoryFileHolding(file);
+  LogChannel log;
+  log.BlockSize = 1000;
+  OpenLog(log, testing::PathOfDescriptor(fd));
+  CallWalk walk{.Reader{.Log = log, .ElapsedInSearchOnly = true, .ListsAnyNumber = true},
+                .ListsEveryNumber = true,
+                .CountsOtherNumbers = counts};
+  std::vector<SeenCall> calls;
+  WalkCall call;
+  while (ReadCall(walk, call)) {
+    calls.push_back(SeenCall{call.Status, call.Row, call.LineNumber, std::string(call.NumberLine),
+                             std::string(SystemOf(call)), std::string(call.ActualText), "", "", 0});
+  }
+  counted = walk.OtherNumbers;
+  CloseWalkStores(walk);
+  CloseLog(log);
+  ::close(fd);
+  return calls;
+}
+
+// Counted instead of handed out, the not-long-distance lines leave every other call as it was.
+TEST(CallWalk, NotLongDistanceLinesCountedLeaveTheOtherCallsAsTheyWere) {
+  for (const std::string& file :
+       {EveryStatusLog(), testing::MakeCallsLog({.Days = 200, .Seed = 7}).Bytes}) {
+    std::int64_t none = 0;
+    std::vector<SeenCall> every = WalkCounting(file, false, none);
+    std::int64_t counted = 0;
+    const std::vector<SeenCall> others = WalkCounting(file, true, counted);
+    const auto notLongDistance = std::erase_if(
+        every, [](const SeenCall& call) { return call.Status == CallStatus::NotLongDistance; });
+    EXPECT_GT(notLongDistance, 0u);
+    EXPECT_EQ(none, 0);
+    EXPECT_EQ(counted, static_cast<std::int64_t>(notLongDistance));
+    EXPECT_EQ(others, every);
   }
 }
 
