@@ -141,7 +141,8 @@ bool TakeCall(CallWalk& walk, WalkCall& call) {
   if (call.End == ElapsedEnd::NoLength) {  // no row; the name stays for the next call
     call.Status = CallStatus::ZeroLength;
     call.Row = 0;
-    return walk.ListsEveryNumber;
+    walk.ZeroLengthCalls += walk.CountsRowlessCalls ? 1 : 0;
+    return walk.ListsEveryNumber && !walk.CountsRowlessCalls;
   }
   // A search that ran into the end of the log gives its row the last call's number.
   if (call.End != ElapsedEnd::LogEnded) ++walk.CallCount;
@@ -232,7 +233,7 @@ bool ReadCall(CallWalk& walk, WalkCall& call) {
       continue;
     }
     if (walk.ListsEveryNumber && line.Markers.AnyNumber) {
-      if (!walk.CountsOtherNumbers) {
+      if (!walk.CountsRowlessCalls) {
         TakeOtherNumber(walk, call);
         return true;
       }

@@ -73,9 +73,11 @@ struct CallWalk {
   // Set by the caller: the number lines a search reads are not handed out (nothing is kept of
   // them, however many a search reads).
   bool LeavesOutSkipped = false;
-  // Set by the caller (with ListsEveryNumber): the not-long-distance number lines outside a
-  // search are only counted, in OtherNumbers, not handed out (most number lines are such).
-  bool CountsOtherNumbers = false;
+  // Set by the caller (with ListsEveryNumber, without StopsBeforeSearch): the calls of no
+  // length and the not-long-distance number lines outside a search are only counted, in
+  // ZeroLengthCalls and OtherNumbers, not handed out (most number lines are such).
+  bool CountsRowlessCalls = false;
+  std::int64_t ZeroLengthCalls = 0;
   std::int64_t OtherNumbers = 0;
   SystemName Name = SystemName::Nothing;
   ByteRange NamingLine{};  // the connection line behind Name

@@ -55,8 +55,8 @@ void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output
                 .ListsEveryNumber = true,
                 .StopsBeforeSearch = options.Slice,
                 .LeavesOutSkipped = options.Slice,
-                // For the sums of all calls of all dates, those lines are only counted.
-                .CountsOtherNumbers = options.By == CallGroup::All && options.From.empty() &&
+                // For the sums of all calls of all dates, the calls without a row are only counted.
+                .CountsRowlessCalls = options.By == CallGroup::All && options.From.empty() &&
                                       options.To.empty()};
   // Every store of the listing holds in memory what the log's does (tests make it small).
   BoundWalkMemory(walk, log.Kept.MemoryBound);
@@ -102,7 +102,10 @@ void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output
     MoveStage(*records, output);
     HandCallRecords(output, records->Records);
   }
-  if (all != nullptr) all->NotLongDistance += walk.OtherNumbers;
+  if (all != nullptr) {
+    all->ZeroLength += walk.ZeroLengthCalls;
+    all->NotLongDistance += walk.OtherNumbers;
+  }
   if (options.By != CallGroup::None) AppendGroupRows(output.Pending, groups);
 }
 
