@@ -66,6 +66,12 @@ bool MoveStagedRecords(CallRecords& stage, CallRecords& records) {
     *to++ = *from++;
     --size;
   }
+  // A line of 64 bytes a step, whole lines as the stores pass the cache.
+  for (; size >= 64; to += 64, from += 64, size -= 64) {
+    for (std::size_t at = 0; at < 64; at += 16) {
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to + at), Load16(from + at));
+    }
+  }
   for (; size >= 16; to += 16, from += 16, size -= 16) {
     _mm_stream_si128(reinterpret_cast<__m128i*>(to), Load16(from));
   }
