@@ -42,11 +42,12 @@ inline std::string_view IsoTimeOf(std::string_view numberLine) {
     return static_cast<unsigned>(static_cast<unsigned char>(time[at])) - '0';
   };
   const unsigned hours = digit(0) * 10 + digit(1);
-  // One test for all: & rather than && leaves the compiler no branch per character.
-  const bool valid = (time[2] == ':') & (time[5] == ':') & (digit(0) <= 2) & (digit(1) <= 9) &
-                     (hours <= 23) & (digit(3) <= 5) & (digit(4) <= 9) & (digit(6) <= 5) &
-                     (digit(7) <= 9);
-  if (!valid) return {};
+  // One test for all: & of numbers rather than && leaves the compiler no branch per character.
+  const auto one = [](bool holds) { return static_cast<unsigned>(holds); };
+  const unsigned valid = one(time[2] == ':') & one(time[5] == ':') & one(digit(0) <= 2) &
+                         one(digit(1) <= 9) & one(hours <= 23) & one(digit(3) <= 5) &
+                         one(digit(4) <= 9) & one(digit(6) <= 5) & one(digit(7) <= 9);
+  if (valid == 0) return {};
   return {time, 8};
 }
 
