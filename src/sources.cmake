@@ -27,6 +27,7 @@ set(TOLREP_ANALYSIS_SOURCES
 set(TOLREP_CALLS_SOURCES
   calls/call_fields.cpp
   calls/call_groups.cpp
+  calls/call_records.cpp
   calls/call_rows.cpp
   calls/call_slice.cpp
   calls/calls_options.cpp

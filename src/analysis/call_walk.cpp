@@ -62,8 +62,9 @@ struct SkippedRecord {
   std::uint32_t TextSize = 0;
 };
 
-// Hands out the next number line that a search read, once the searching call is out.
-bool TakeSkipped(CallWalk& walk, WalkCall& call) {
+// Hands out the next number line that a search read, once the searching call is out. Not
+// inline: its buffer would give ReadCall, which runs for every number line, a stack guard.
+[[gnu::noinline]] bool TakeSkipped(CallWalk& walk, WalkCall& call) {
   if (walk.SkippedTaken == StoreSize(walk.Skipped)) {
     ClearStore(walk.Skipped);
     walk.SkippedTaken = 0;
@@ -96,8 +97,10 @@ void TakeOtherNumber(CallWalk& walk, WalkCall& call) {
   call.LineNumber = LinesReadSoFar(walk.Reader);
   call.NumberLine = walk.Line.Text;
   SetName(walk, call);
-  call.NumberBytes = LineBytes(walk.Reader, walk.Line);
-  call.SearchEnd = call.NumberBytes.End;
+  if (walk.Reader.Log.KeepsBytes) {
+    call.NumberBytes = LineBytes(walk.Reader, walk.Line);
+    call.SearchEnd = call.NumberBytes.End;
+  }
 }
 
 // The long-distance call of the number line in the walk's line: its search and its outcome.
@@ -108,7 +111,7 @@ bool TakeCall(CallWalk& walk, WalkCall& call) {
   // Every field is set here, once: this runs for every call of the report.
   call.LineNumber = LinesReadSoFar(reader);
   if (walk.ListsEveryNumber) {
-    call.NumberBytes = LineBytes(reader, walk.Line);
+    call.NumberBytes = reader.Log.KeepsBytes ? LineBytes(reader, walk.Line) : ByteRange{};
     const bool named = walk.Name == SystemName::ConnectionLine;
     call.NamingLine = named ? walk.NamingLine : ByteRange{};
     call.NamingText = named ? &walk.NamingText : nullptr;
@@ -138,7 +141,8 @@ bool TakeCall(CallWalk& walk, WalkCall& call) {
   if (call.End == ElapsedEnd::NoLength) {  // no row; the name stays for the next call
     call.Status = CallStatus::ZeroLength;
     call.Row = 0;
-    return walk.ListsEveryNumber;
+    walk.ZeroLengthCalls += walk.CountsRowlessCalls ? 1 : 0;
+    return walk.ListsEveryNumber && !walk.CountsRowlessCalls;
   }
   // A search that ran into the end of the log gives its row the last call's number.
   if (call.End != ElapsedEnd::LogEnded) ++walk.CallCount;
@@ -211,8 +215,8 @@ bool ReadCall(CallWalk& walk, WalkCall& call) {
     MarkedLine& line = walk.Line;
     if (line.Markers.Connection) {
       walk.Name = SystemName::ConnectionLine;
-      if (walk.ListsEveryNumber) walk.NamingLine = LineBytes(reader, line);
       if (log.KeepsBytes) {
+        walk.NamingLine = LineBytes(reader, line);
         ClearStore(walk.NamingText);
         StoreLogBytes(log, walk.NamingLine.Begin, walk.NamingLine.End, walk.NamingText);
       }
@@ -229,8 +233,11 @@ bool ReadCall(CallWalk& walk, WalkCall& call) {
       continue;
     }
     if (walk.ListsEveryNumber && line.Markers.AnyNumber) {
-      TakeOtherNumber(walk, call);
-      return true;
+      if (!walk.CountsRowlessCalls) {
+        TakeOtherNumber(walk, call);
+        return true;
+      }
+      ++walk.OtherNumbers;
     }
     walk.More = ReadMarkedLine(reader, line);
   }

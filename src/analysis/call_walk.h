@@ -59,9 +59,10 @@ struct WalkCall {
 struct CallWalk {
   MarkedLineReader Reader;
   // Set by the caller: hand out every number line (zero-length, not-long-distance and skipped
-  // ones too) with its bytes; the reader must list them (ListsAnyNumber). Unset, as for the
-  // report, only the calls with a row are handed out, without their bytes (NamingLine,
-  // NumberBytes and SearchEnd stay empty).
+  // ones too); the reader must list them (ListsAnyNumber). Unset, as for the report, only the
+  // calls with a row are handed out. The file offsets of a call's lines (NamingLine,
+  // NumberBytes and SearchEnd) are given where the log keeps bytes (LogChannel::KeepsBytes)
+  // and every number line is handed out; otherwise they stay empty.
   bool ListsEveryNumber = false;
   // Set by the caller (with ListsEveryNumber): hand out each long-distance call twice, at its
   // number line before its search (WalkCall::SearchAhead) and after it, so that the caller may
@@ -72,6 +73,12 @@ struct CallWalk {
   // Set by the caller: the number lines a search reads are not handed out (nothing is kept of
   // them, however many a search reads).
   bool LeavesOutSkipped = false;
+  // Set by the caller (with ListsEveryNumber, without StopsBeforeSearch): the calls of no
+  // length and the not-long-distance number lines outside a search are only counted, in
+  // ZeroLengthCalls and OtherNumbers, not handed out (most number lines are such).
+  bool CountsRowlessCalls = false;
+  std::int64_t ZeroLengthCalls = 0;
+  std::int64_t OtherNumbers = 0;
   SystemName Name = SystemName::Nothing;
   ByteRange NamingLine{};  // the connection line behind Name
   ByteStore NamingText{};  // its bytes, where the log keeps bytes

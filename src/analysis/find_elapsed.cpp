@@ -24,13 +24,13 @@ ElapsedEnd ReadToSearchEnd(CallWalk& walk, std::int64_t& searchEnd) {
   MarkedLine& line = walk.Line;
   for (;;) {
     if (!ReadMarkedLine(reader, line)) {
-      if (walk.ListsEveryNumber) {
+      if (reader.Log.KeepsBytes) {
         searchEnd = reader.Log.BlockOffset + static_cast<std::int64_t>(reader.Log.Position);
       }
       return ElapsedEnd::LogEnded;
     }
     if (line.Markers.Connection) {
-      if (walk.ListsEveryNumber) searchEnd = LineBytes(reader, line).End;
+      if (reader.Log.KeepsBytes) searchEnd = LineBytes(reader, line).End;
       return ElapsedEnd::ConnectionLine;
     }
     if (walk.ListsEveryNumber && !walk.LeavesOutSkipped &&
@@ -39,7 +39,7 @@ ElapsedEnd ReadToSearchEnd(CallWalk& walk, std::int64_t& searchEnd) {
       KeepSkippedLine(walk, line.Text, CurrentName(walk), LinesReadSoFar(reader));
     }
     if (EndsCallSearch(line.Markers)) {
-      if (walk.ListsEveryNumber) searchEnd = LineBytes(reader, line).End;
+      if (reader.Log.KeepsBytes) searchEnd = LineBytes(reader, line).End;
       return ElapsedEnd::Found;
     }
   }

@@ -17,8 +17,8 @@ enum class ElapsedEnd {
 // the log, every line counted (each before its read, where the scan counts after it). On Found,
 // the walk's ActualText holds the duration as the log writes it (hh:mm:ss) and its Length the
 // parts and charged minutes; otherwise both are left as they were. searchEnd becomes the file
-// offset after the last line read. Number lines read on the way are kept in the walk's Skipped
-// when it lists every number.
+// offset after the last line read, where the log keeps bytes (KeepsBytes). Number lines read on
+// the way are kept in the walk's Skipped when it lists every number.
 ElapsedEnd FindElapsed(CallWalk& walk, std::int64_t& searchEnd);
 
 }  // namespace tolrep

@@ -2,6 +2,7 @@
 // The fields of a call as tolrep-calls writes them: ISO dates and times, the number as dialled,
 // charged minutes and seconds without a 16-bit limit, and the log's text as UTF-8 CSV fields.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,24 @@ namespace tolrep {
 std::string IsoDateOf(std::string_view numberLine);
 // The same into date (10 characters); returns its length, 10 or 0.
 std::size_t IsoDateInto(std::string_view numberLine, char* date);
+// The date of the number lines, worked out again only where a line's first eight characters
+// differ from those of the line before: most calls share their day with the one before.
+struct LineDate {
+  char Prefix[8]{};
+  bool HasPrefix = false;
+  char Iso[16]{};  // 16 bytes: a row copies the date in one move
+  std::size_t Size = 0;
+};
+// IsoDateOf numberLine, in date's Iso.
+inline std::string_view DateOf(LineDate& date, std::string_view numberLine) {
+  if (numberLine.size() < 8) return {date.Iso, 0};
+  if (!date.HasPrefix || std::memcmp(date.Prefix, numberLine.data(), 8) != 0) {
+    std::memcpy(date.Prefix, numberLine.data(), 8);
+    date.HasPrefix = true;
+    date.Size = IsoDateInto(numberLine, date.Iso);
+  }
+  return {date.Iso, date.Size};
+}
 // HH:MM:SS from characters 11-18 of a line, or empty when they are not a time of day.
 inline std::string_view IsoTimeOf(std::string_view numberLine) {
   if (numberLine.size() < 18) return {};
@@ -23,11 +42,12 @@ inline std::string_view IsoTimeOf(std::string_view numberLine) {
     return static_cast<unsigned>(static_cast<unsigned char>(time[at])) - '0';
   };
   const unsigned hours = digit(0) * 10 + digit(1);
-  // One test for all: & rather than && leaves the compiler no branch per character.
-  const bool valid = (time[2] == ':') & (time[5] == ':') & (digit(0) <= 2) & (digit(1) <= 9) &
-                     (hours <= 23) & (digit(3) <= 5) & (digit(4) <= 9) & (digit(6) <= 5) &
-                     (digit(7) <= 9);
-  if (!valid) return {};
+  // One test for all: & of numbers rather than && leaves the compiler no branch per character.
+  const auto one = [](bool holds) { return static_cast<unsigned>(holds); };
+  const unsigned valid = one(time[2] == ':') & one(time[5] == ':') & one(digit(0) <= 2) &
+                         one(digit(1) <= 9) & one(hours <= 23) & one(digit(3) <= 5) &
+                         one(digit(4) <= 9) & one(digit(6) <= 5) & one(digit(7) <= 9);
+  if (valid == 0) return {};
   return {time, 8};
 }
 

@@ -1,6 +1,7 @@
 #include "calls/call_rows.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -53,10 +54,12 @@ constexpr auto DigitPairs = [] {
 inline char* PutNumber(char* at, std::int64_t value) {
   if (value < 0 || value >= 100000000) return std::to_chars(at, at + 20, value).ptr;
   auto rest = static_cast<std::uint32_t>(value);
-  std::size_t digits = 1;
-  for (const std::uint32_t power : {10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u}) {
-    digits += rest >= power ? 1 : 0;
-  }
+  // The digits from the bits: 1233 / 4096 is a little above log10(2), so guess is the number of
+  // digits or one less (0 for 0 to 7), and one comparison tells which.
+  static constexpr std::uint32_t Powers[] = {0,      10,      100,      1000,     10000,
+                                             100000, 1000000, 10000000, 100000000};
+  const auto guess = static_cast<std::size_t>((std::bit_width(rest) * 1233u) >> 12);
+  const std::size_t digits = guess + (rest >= Powers[guess] ? 1 : 0);
   char* end = at + digits;
   char* p = end;
   while (rest >= 100) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include "platform/signals.h"
 #include "platform/stream_writes.h"
@@ -86,8 +87,13 @@ void WriteHandedPieces(std::stop_token stop, CallsWriter& writer, std::FILE* fil
   while (writer.Turn.wait(lock, stop, [&writer] { return writer.Writing; })) {
     const bool failedBefore = writer.Error != 0;
     lock.unlock();
-    const int error = failedBefore ? 0 : WriteErrorOf(file, true, writer.Bytes);
+    int error = 0;
+    if (!failedBefore) {
+      if (writer.Records.Used != 0) AppendRowsOfRecords(writer.Rows, writer.Records, writer.Bytes);
+      error = WriteErrorOf(file, true, writer.Bytes);
+    }
     writer.Bytes.clear();
+    writer.Records.Used = 0;
     lock.lock();
     if (!failedBefore) writer.Error = error;
     writer.Writing = false;
@@ -131,37 +137,72 @@ void WritePiecesAhead(CallsOutput& output) {
   std::setvbuf(output.File, nullptr, _IONBF, 0);
 }
 
-void HandCallsPending(CallsOutput& output) {
-  if (output.Error != 0 || output.Pending.empty()) {
-    output.Pending.clear();
-    return;
+namespace {
+
+// Starts the writer the first time; false where no thread is to be had (a limit on them).
+bool StartWriter(CallsOutput& output) {
+  if (output.Writer) return true;
+  output.Writer = std::make_unique<CallsWriter>();
+  output.Writer->Bytes.reserve(output.Pending.capacity());
+  try {
+    output.Writer->Thread = std::jthread(WriteHandedPieces, std::ref(*output.Writer), output.File);
+  } catch (const std::system_error&) {
+    output.Writer.reset();
+    return false;
   }
-  if (!output.Writer) {
-    output.Writer = std::make_unique<CallsWriter>();
-    output.Writer->Bytes.reserve(output.Pending.capacity());
-    try {
-      output.Writer->Thread =
-          std::jthread(WriteHandedPieces, std::ref(*output.Writer), output.File);
-    } catch (const std::system_error&) {
-      // No thread to be had (a limit on them): the pieces are written here, as they come.
-      output.Writer.reset();
-      WriteCallsPending(output);
-      return;
-    }
-  }
+  return true;
+}
+
+// Hands the pending bytes, and records (if any) with them, to the writer once it has written the
+// piece before.
+void HandToWriter(CallsOutput& output, CallRecords* records) {
   AwaitWriter(output);
   if (output.Error != 0) {
     output.Pending.clear();
+    if (records != nullptr) records->Used = 0;
     return;
   }
   CallsWriter& writer = *output.Writer;
   {
     const std::lock_guard lock(writer.Lock);
-    // The writer's empty string, with its room, becomes the one filled next.
+    // The writer's empty string and records, with their room, become the ones filled next.
     writer.Bytes.swap(output.Pending);
+    if (records != nullptr) std::swap(writer.Records, *records);
     writer.Writing = true;
   }
   writer.Turn.notify_all();
+}
+
+}  // namespace
+
+void HandCallsPending(CallsOutput& output) {
+  if (output.Error != 0 || output.Pending.empty()) {
+    output.Pending.clear();
+    return;
+  }
+  // Without a thread, the pieces are written here, as they come.
+  if (!StartWriter(output)) {
+    WriteCallsPending(output);
+    return;
+  }
+  HandToWriter(output, nullptr);
+}
+
+void HandCallRecords(CallsOutput& output, CallRecords& records) {
+  if (output.Error != 0) {
+    output.Pending.clear();
+    records.Used = 0;
+    return;
+  }
+  if (records.Used == 0 && output.Pending.empty()) return;
+  if (!StartWriter(output)) {
+    if (!output.Rows) output.Rows = std::make_unique<RowMaker>();
+    if (records.Used != 0) AppendRowsOfRecords(*output.Rows, records, output.Pending);
+    records.Used = 0;
+    WriteCallsPending(output);
+    return;
+  }
+  HandToWriter(output, &records);
 }
 
 void WriteCallsPending(CallsOutput& output) {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <thread>
 
+#include "calls/call_records.h"
+
 namespace tolrep {
 
 // Bytes are gathered and written in pieces of this size.
@@ -22,6 +24,8 @@ struct CallsWriter {
   std::mutex Lock;
   std::condition_variable_any Turn;  // Writing set, or cleared once the bytes are written
   std::string Bytes;                 // the piece handed over; the writer's while Writing
+  CallRecords Records;  // handed over with Bytes: their rows are made and written after Bytes
+  RowMaker Rows;        // the writer's own
   bool Writing = false;
   int Error = 0;  // the writer's first write error (errno); the bytes handed after it are dropped
   std::jthread Thread;  // last, so that it is stopped and joined before the rest goes
@@ -40,6 +44,7 @@ struct CallsOutput {
   // WriteCallsOutputIfDue returns.
   bool WritesAhead = false;
   std::unique_ptr<CallsWriter> Writer;
+  std::unique_ptr<RowMaker> Rows;  // where no writer thread can be had, the rows are made here
 };
 
 // Opens the output: standard output for an empty name, else a new temporary file beside name
@@ -61,6 +66,11 @@ void WriteCallsPending(CallsOutput& output);
 // Hands the pending bytes to the writer (started here the first time), once it has written the
 // piece before; Error then holds the writer's error, if it had one.
 void HandCallsPending(CallsOutput& output);
+// HandCallsPending with records: after the pending bytes, the writer makes the rows of the
+// records (AppendRowsOfRecords) and writes them; records get the writer's empty ones back
+// (which may have no room yet: MakeRecordRoom). A listing of rows hands its last records before
+// it finishes the output.
+void HandCallRecords(CallsOutput& output, CallRecords& records);
 // Writes out (or with WritesAhead hands over) the pending bytes once they fill a piece.
 inline void WriteCallsOutputIfDue(CallsOutput& output) {
   if (output.Pending.size() < CallsOutputPiece) return;

@@ -8,7 +8,8 @@
 namespace tolrep {
 
 // Reads the open log to its end and puts the listing into output's pending bytes, writing them
-// out piece by piece; stops early when a write fails (output.Error). A read the system refuses
+// out piece by piece (rows as records, which the writer thread makes the rows of: the last are
+// handed over before it returns); stops early when a write fails (output.Error). A read the system refuses
 // raises RunFailure with the reader's message.
 void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output);
 

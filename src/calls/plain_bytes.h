@@ -68,7 +68,7 @@ inline __m128i Load8And8(const char* first, const char* second) {
 }  // namespace plain_bytes
 
 // True when the size bytes at a and at b are the same; only those bytes are read.
-inline bool SameBytes(const char* a, const char* b, std::size_t size) {
+[[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, std::size_t size) {
   using namespace plain_bytes;
 #if defined(TOLREP_PLAIN_BYTES_SSE2)
   if (size >= 16) {

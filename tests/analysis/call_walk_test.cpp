@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/calls_log.h"
 #include "support/memory_file.h"
 
 namespace tolrep {
@@ -178,6 +179,62 @@ TEST(CallWalk, EveryBlockSizeGivesTheSameCallsBytesAndSlice) {
       EXPECT_EQ(walked.Calls, whole.Calls);
       EXPECT_EQ(walked.Slice, whole.Slice);
     }
+  }
+}
+
+// The calls a walk hands out, without the log's bytes, those without a row only counted or
+// not; and how many of each kind it counted.
+struct CountedWalk {
+  std::vector<SeenCall> Calls;
+  std::int64_t ZeroLength = 0, NotLongDistance = 0;
+};
+
+CountedWalk WalkCounting(const std::string& file, bool counts) {
+  const int fd = MemoryFileHolding(file);
+  LogChannel log;
+  log.BlockSize = 1000;
+  OpenLog(log, testing::PathOfDescriptor(fd));
+  CallWalk walk{.Reader{.Log = log, .ElapsedInSearchOnly = true, .ListsAnyNumber = true},
+                .ListsEveryNumber = true,
+                .CountsRowlessCalls = counts};
+  CountedWalk walked;
+  WalkCall call;
+  while (ReadCall(walk, call)) {
+    walked.Calls.push_back(SeenCall{call.Status, call.Row, call.LineNumber,
+                                    std::string(call.NumberLine), std::string(SystemOf(call)),
+                                    std::string(call.ActualText), "", "", 0});
+  }
+  walked.ZeroLength = walk.ZeroLengthCalls;
+  walked.NotLongDistance = walk.OtherNumbers;
+  CloseWalkStores(walk);
+  CloseLog(log);
+  ::close(fd);
+  return walked;
+}
+
+// Counted instead of handed out, the calls of no length and the not-long-distance lines leave
+// every other call as it was.
+TEST(CallWalk, RowlessCallsCountedLeaveTheOtherCallsAsTheyWere) {
+  for (const std::string& file :
+       {EveryStatusLog(), testing::MakeCallsLog({.Days = 200, .Seed = 7}).Bytes}) {
+    CountedWalk every = WalkCounting(file, false);
+    const CountedWalk others = WalkCounting(file, true);
+    const auto count = [&every](CallStatus status) {
+      return static_cast<std::int64_t>(std::count_if(
+          every.Calls.begin(), every.Calls.end(),
+          [status](const SeenCall& call) { return call.Status == status; }));
+    };
+    const std::int64_t zeroLength = count(CallStatus::ZeroLength);
+    const std::int64_t notLongDistance = count(CallStatus::NotLongDistance);
+    EXPECT_GT(zeroLength, 0);
+    EXPECT_GT(notLongDistance, 0);
+    EXPECT_EQ(every.ZeroLength + every.NotLongDistance, 0);
+    EXPECT_EQ(others.ZeroLength, zeroLength);
+    EXPECT_EQ(others.NotLongDistance, notLongDistance);
+    std::erase_if(every.Calls, [](const SeenCall& call) {
+      return call.Status == CallStatus::ZeroLength || call.Status == CallStatus::NotLongDistance;
+    });
+    EXPECT_EQ(others.Calls, every.Calls);
   }
 }
 

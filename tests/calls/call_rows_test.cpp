@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,28 @@ TEST(CallRows, RowsWithAndWithoutCareAgree) {
     std::string out = "before,";
     AppendCallRow(out, call, "1993-07-02", c.System);
     EXPECT_EQ(out, "before," + c.Row);
+  }
+}
+
+// The row and line numbers on both sides of every power of ten, and past the fast digits.
+TEST(CallRows, NumbersOfEveryLengthAreWrittenWhole) {
+  std::vector<std::int64_t> numbers = {0, 1, 7, 8, 9};
+  for (std::int64_t power = 10; power <= 10000000000; power *= 10) {
+    for (const std::int64_t near : {power - 1, power, power + 1}) numbers.push_back(near);
+  }
+  numbers.push_back(INT64_MAX);
+  const std::string line = "93-07-02  19:14:02  ++ At phone #  : 1-800-555-1212";
+  for (const std::int64_t number : numbers) {
+    SCOPED_TRACE(number);
+    WalkCall call;
+    call.Status = CallStatus::NoLength;
+    call.Row = number;
+    call.LineNumber = number;
+    call.NumberLine = line;
+    std::string out;
+    AppendCallRow(out, call, "1993-07-02", "ACME");
+    const std::string text = std::to_string(number);
+    EXPECT_EQ(out, text + "," + text + ",1993-07-02,19:14:02,ACME,1-800-555-1212,,,,no-length\r\n");
   }
 }
 

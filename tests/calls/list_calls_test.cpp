@@ -8,6 +8,7 @@
 #include <string>
 
 #include "calls/call_fields.h"
+#include "calls/call_records.h"
 #include "calls/call_rows.h"
 #include "support/calls_log.h"
 #include "support/memory_file.h"
@@ -107,6 +108,34 @@ TEST(ListCalls, RowsAreTheRowsMadeFieldByFieldByTheRule) {
   std::fclose(to);
   EXPECT_TRUE(listed.Finished) << listed.Message;
   EXPECT_TRUE(listed.WroteAhead);
+  const std::string rows = ReadBackFile(listing);
+  ::close(listing);
+  EXPECT_EQ(rows.size(), expected.size());
+  EXPECT_TRUE(rows == expected) << "the rows differ from the rule's";
+}
+
+// Calls whose lines are long (longer than a record's fixed moves, than its stage, than a
+// piece of records) and short ones between them: their rows are the rule's too.
+TEST(ListCalls, RowsOfLongLinesAreTheRowsOfTheRule) {
+  std::string file;
+  for (int i = 0; i < 40; ++i) {
+    const std::string day = "93-07-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1);
+    const std::size_t size = i % 4 == 0 ? 70000u : i % 4 == 1 ? 40u + static_cast<std::size_t>(i) : 200u;
+    file += day + "  10:00:00  Connected with : " + std::string(size, 'S') + "\r\n";
+    file += day + "  10:00:01  ++ At phone #  : 555-" + std::string(size, '1') + "\r\n";
+    file += day + "  10:00:02  Connected with : Short\r\n";
+    file += day + "  10:00:03  ++ At phone #  : 1-800-" + std::string(size, '2') + "\r\n";
+    file += day + "  10:00:04  ++ At phone #  : 1-900-" + std::string(size, '3') + "\r\n";
+    file += day + "  10:00:05  Elapsed time   : 00:0" + std::to_string(i % 10) + ":01\r\n";
+  }
+  const std::string expected = RowsByTheRule(file);
+  ASSERT_GT(expected.size(), 2 * CallRecordsPiece);
+  const int listing = MemoryFile();
+  std::FILE* const to = fdopen(::dup(listing), "wb");
+  ASSERT_NE(to, nullptr);
+  const Listed listed = ListRows(file, to);
+  std::fclose(to);
+  EXPECT_TRUE(listed.Finished) << listed.Message;
   const std::string rows = ReadBackFile(listing);
   ::close(listing);
   EXPECT_EQ(rows.size(), expected.size());
