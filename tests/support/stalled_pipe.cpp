@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace tolrep::testing {
 
@@ -19,14 +20,20 @@ namespace {
 constexpr int WaitLimitMilliseconds = 120000;  // only for a run that hangs
 constexpr int Page = 4096;                     // a pipe keeps its bytes in pages
 
-// Whether a thread of the process (the one that writes its output may be another than the
-// first) sleeps in the kernel waiting for room in its output: in poll after a write found
-// none, or in a blocking pipe write.
-bool AsleepWaitingForRoom(int pid) {
+// Whether the process's first thread, or with anyThread any of its threads (the one that
+// writes the output may be another), sleeps in the kernel waiting for room in its output: in
+// poll after a write found none, or in a blocking pipe write.
+bool AsleepWaitingForRoom(int pid, bool anyThread) {
   std::error_code failure;
-  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-  for (const auto& task : std::filesystem::directory_iterator(tasks, failure)) {
-    std::ifstream wchan(task.path() / "wchan");
+  const std::filesystem::path process = "/proc/" + std::to_string(pid);
+  std::vector<std::filesystem::path> threads = {process};
+  if (anyThread) {
+    threads.clear();
+    for (const auto& task : std::filesystem::directory_iterator(process / "task", failure))
+      threads.push_back(task.path());
+  }
+  for (const std::filesystem::path& thread : threads) {
+    std::ifstream wchan(thread / "wchan");
     std::string where;
     std::getline(wchan, where);
     // The names of the kernel's waits differ between versions (pipe_write, anon_pipe_write).
@@ -68,7 +75,7 @@ void StartStalled(StalledRun& run, const std::string& dir,
   }
 }
 
-bool AwaitFullPipe(const StalledRun& run) {
+bool AwaitFullPipe(const StalledRun& run, bool anyThread) {
   for (int waited = 0; waited < WaitLimitMilliseconds; waited += 10) {
     // The program widens the pipe as it starts, so its size is asked again each time. Full
     // means full to within the page being filled, or nearly full with the program asleep for
@@ -77,7 +84,7 @@ bool AwaitFullPipe(const StalledRun& run) {
     const int size = fcntl(run.Read, F_GETPIPE_SZ);
     if (ioctl(run.Read, FIONREAD, &queued) == 0 && queued > 0 &&
         (queued + Page >= size ||
-         (queued + 16 * Page >= size && AsleepWaitingForRoom(run.Pid)))) {
+         (queued + 16 * Page >= size && AsleepWaitingForRoom(run.Pid, anyThread)))) {
       return true;
     }
     int status = 0;
