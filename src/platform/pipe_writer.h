@@ -3,7 +3,8 @@
 // system's copy into the pipe's pages and the wake-up of the reader on another processor; the
 // thread takes that off the caller, who makes the next piece meanwhile. One piece is written
 // at a time, in the order handed over. Where the system has no such thread (or the descriptor
-// is no pipe, or no thread can be had) the caller writes for itself.
+// is no pipe, or no thread can be had, or the process may run on fewer than three processors)
+// the caller writes for itself.
 #include <memory>
 #include <string>
 
@@ -19,7 +20,8 @@ struct PipeWriterStop {
 };
 using PipeWriterThread = std::unique_ptr<PipeWriter, PipeWriterStop>;
 
-// A writer of fd when fd is a pipe; empty otherwise and when no thread can be had. The thread
+// A writer of fd when fd is a pipe; empty otherwise, when no thread can be had, and where the
+// process may run on fewer than three processors (the thread would take one from the run). The thread
 // takes no signal: handlers, and the interruptions they cause, stay with the other threads.
 PipeWriterThread StartPipeWriter(int fd);
 // The descriptor the writer writes.

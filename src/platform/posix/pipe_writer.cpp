@@ -8,6 +8,7 @@
 
 #include <linux/futex.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -27,6 +28,8 @@ namespace {
 
 // How often a waiting caller looks at the end signals.
 constexpr long SignalLookNanoseconds = 50 * 1000 * 1000;
+// The processors the process may run on for the thread to be started.
+constexpr int ProcessorsForWriter = 3;
 // The thread calls write and little else.
 constexpr std::size_t ThreadStackBytes = 256 * 1024;
 
@@ -104,6 +107,15 @@ bool AwaitIdle(PipeWriter& writer) {
   return writer.Failed.load(std::memory_order_seq_cst) == 0;
 }
 
+// The thread pays only where it can run beside the program's own threads and the pipe's
+// reader; on two processors shared with other work it was slower than writing in the caller.
+bool ProcessorsEnough() {
+  cpu_set_t usable;
+  CPU_ZERO(&usable);
+  if (::sched_getaffinity(0, sizeof usable, &usable) != 0) return true;
+  return CPU_COUNT(&usable) >= ProcessorsForWriter;
+}
+
 bool StartThread(PipeWriter& writer) {
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) return false;
@@ -136,6 +148,7 @@ void PipeWriterStop::operator()(PipeWriter* writer) const {
 PipeWriterThread StartPipeWriter(int fd) {
   struct stat facts {};
   if (fd < 0 || ::fstat(fd, &facts) != 0 || !S_ISFIFO(facts.st_mode)) return {};
+  if (!ProcessorsEnough()) return {};
   // Short of memory, the caller writes for itself instead of the run's new-handler ending it.
   const std::new_handler handler = std::set_new_handler(nullptr);
   PipeWriter* const writer = new (std::nothrow) PipeWriter;
