@@ -44,6 +44,7 @@ struct CallsOutput {
   // WriteCallsOutputIfDue returns.
   bool WritesAhead = false;
   std::unique_ptr<CallsWriter> Writer;
+  bool WriterLeftRunning = false;  // detached after an end signal, perhaps still in a write
   std::unique_ptr<RowMaker> Rows;  // where no writer thread can be had, the rows are made here
 };
 
