@@ -69,6 +69,7 @@ set(TOLREP_PLATFORM_SOURCES_posix
   platform/posix/file_errors.cpp
   platform/posix/files.cpp
   platform/posix/output_pipe.cpp
+  platform/posix/pipe_writer.cpp
   platform/posix/read_ahead.cpp
   platform/posix/spill_file.cpp
   platform/posix/stack_limit.cpp
@@ -84,6 +85,7 @@ set(TOLREP_PLATFORM_SOURCES_windows
   platform/windows/file_errors.cpp
   platform/windows/files.cpp
   platform/windows/output_pipe.cpp
+  platform/windows/pipe_writer.cpp
   platform/windows/read_ahead.cpp
   platform/windows/spill_file.cpp
   platform/windows/stack_limit.cpp

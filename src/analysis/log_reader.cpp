@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/read_ahead.h"
 #include "platform/signals.h"
+#include "platform/stream_writes.h"
 #include "text/run_end.h"
 #include "text/text_rules.h"
 
@@ -46,9 +47,7 @@ void PassBlockBytes(LogChannel& log) {
   const std::int64_t from = log.PassFrom > log.BlockOffset ? log.PassFrom : log.BlockOffset;
   const char* const bytes = log.Block.get() + (from - log.BlockOffset);
   const auto count = static_cast<std::size_t>(blockEnd - from);
-  if (log.PassError == 0 && std::fwrite(bytes, 1, count, log.PassTo) != count) {
-    log.PassError = errno != 0 ? errno : EIO;
-  }
+  if (log.PassError == 0) log.PassError = WriteStreamBytes(log.PassTo, bytes, count);
   log.LastPassed = bytes[count - 1];
   log.PassFrom = blockEnd;
 }

@@ -51,7 +51,9 @@ struct LogChannel {
   // search): with PassTo set, before a block is read anew, its bytes from PassFrom on are
   // written to PassTo and PassFrom moves to the block's end, and a line read across the
   // block's end is not kept (its bytes are written on instead). A failed write leaves its
-  // errno in PassError, and nothing more is written.
+  // errno in PassError, and nothing more is written. PassTo holds no buffered bytes of its own
+  // (it is unbuffered): the bytes go straight out with WriteStreamBytes, which an end signal
+  // stops.
   std::FILE* PassTo = nullptr;
   std::int64_t PassFrom = NothingToKeep;
   int PassError = 0;

@@ -70,11 +70,11 @@ bool OpenCallsOutput(CallsOutput& output, const std::string& name, std::string& 
 
 namespace {
 
-// The error of writing bytes out (0 for none). A stream of pieces written ahead holds no
-// buffered bytes of its own: each piece goes to its file in one write.
-int WriteErrorOf(std::FILE* file, bool writesAhead, const std::string& bytes) {
+// The error of writing bytes out (0 for none). A stream of pieces written ahead or directly
+// holds no buffered bytes of its own: each piece goes to its file in one write.
+int WriteErrorOf(std::FILE* file, bool direct, const std::string& bytes) {
   if (bytes.empty()) return 0;
-  if (writesAhead) return WriteStreamBytes(file, bytes.data(), bytes.size());
+  if (direct) return WriteStreamBytes(file, bytes.data(), bytes.size());
   errno = 0;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size()) return 0;
   return errno != 0 ? errno : EIO;
@@ -137,6 +137,11 @@ bool StopWriter(CallsOutput& output) {
 
 void WritePiecesAhead(CallsOutput& output) {
   output.WritesAhead = true;
+  std::setvbuf(output.File, nullptr, _IONBF, 0);
+}
+
+void WritePiecesDirectly(CallsOutput& output) {
+  output.WritesDirectly = true;
   std::setvbuf(output.File, nullptr, _IONBF, 0);
 }
 
@@ -210,7 +215,10 @@ void HandCallRecords(CallsOutput& output, CallRecords& records) {
 
 void WriteCallsPending(CallsOutput& output) {
   AwaitWriter(output);
-  if (output.Error == 0) output.Error = WriteErrorOf(output.File, output.WritesAhead, output.Pending);
+  if (output.Error == 0) {
+    output.Error =
+        WriteErrorOf(output.File, output.WritesAhead || output.WritesDirectly, output.Pending);
+  }
   output.Pending.clear();
 }
 

@@ -43,6 +43,7 @@ struct CallsOutput {
   // one), which writes them while the next is made. Unset, every piece is written before
   // WriteCallsOutputIfDue returns.
   bool WritesAhead = false;
+  bool WritesDirectly = false;  // set by WritePiecesDirectly
   std::unique_ptr<CallsWriter> Writer;
   bool WriterLeftRunning = false;  // detached after an end signal, perhaps still in a write
   std::unique_ptr<RowMaker> Rows;  // where no writer thread can be had, the rows are made here
@@ -61,6 +62,10 @@ void AbandonCallsOutput(CallsOutput& output);
 // For a listing of many pieces, before anything is written: the pieces go to the file through
 // a second thread, each in one write (the stream's own buffer would only split them).
 void WritePiecesAhead(CallsOutput& output);
+// For a slice, before anything is written: each piece goes to the file in one write of this
+// thread, and so do the log's bytes (LogChannel::PassTo), so that an end signal stops a write
+// to a reader that stalls (a stream's own writes would go on after it).
+void WritePiecesDirectly(CallsOutput& output);
 // Writes out the pending bytes, after those handed to the writer; a failed write is kept in
 // Error and the bytes after it are dropped. Everything is in the file when it returns.
 void WriteCallsPending(CallsOutput& output);

@@ -70,6 +70,7 @@ void ListCalls(const CallsOptions& options, LogChannel& log, CallsOutput& output
   // walk puts each call's record, the thread makes the rows). The slice writes from the log
   // itself and needs its bytes out in order, at once.
   if (rows) WritePiecesAhead(output);
+  if (options.Slice) WritePiecesDirectly(output);
   if (rows) AppendCallsHeader(output.Pending);
   const bool ranged = !options.From.empty() || !options.To.empty();
   const bool needsDate = ranged || options.By == CallGroup::Month;

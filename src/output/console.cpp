@@ -75,7 +75,7 @@ void WriteCharacters(Console& console, std::string_view text) {
   } else {
     for (const char character : text) WriteCharacter(console, character);
   }
-  if (console.Pending.size() > ConsolePendingLimit) FlushConsole(console);
+  if (console.Pending.size() > ConsolePendingLimit) SendPendingPiece(console);
 }
 
 // A text or integer item that does not fit in the room left starts a new line first.
@@ -88,10 +88,33 @@ void FitItem(Console& console, std::size_t length) {
 }  // namespace
 
 void FlushConsole(Console& console) {
+  if (console.Writer) {
+    SendPendingPiece(console);
+    if (!AwaitPipeWriter(*console.Writer)) console.Broken = true;
+  }
   if (!console.Broken && !console.Pending.empty() &&
       !WriteToTerminal(console.Fd, console.Pending.data(), console.Pending.size()))
     console.Broken = true;
   console.Pending.clear();
+}
+
+void SendPendingPiece(Console& console) {
+  if (!console.WriterLookedFor && !console.Mode.Smart) {
+    console.WriterLookedFor = true;
+    console.Writer = StartPipeWriter(console.Fd);
+  }
+  // A writer of another descriptor (the console moved since) only writes out what it holds.
+  if (!console.Writer || PipeWriterFd(*console.Writer) != console.Fd) {
+    if (console.Writer && !AwaitPipeWriter(*console.Writer)) console.Broken = true;
+    console.Writer.reset();
+    FlushConsole(console);
+    return;
+  }
+  if (console.Broken || console.Pending.empty()) {
+    console.Pending.clear();
+    return;
+  }
+  if (!HandToPipeWriter(*console.Writer, console.Pending)) console.Broken = true;
 }
 
 void StartConsole(Console& console, ConsoleMode mode) {
@@ -149,14 +172,14 @@ void PrintLineEnd(Console& console) {
   ScreenLineEnd(console.Model);
   if (console.Mode.Smart) return;
   PlainLineEnd(console);
-  if (console.Pending.size() > ConsolePendingLimit) FlushConsole(console);
+  if (console.Pending.size() > ConsolePendingLimit) SendPendingPiece(console);
 }
 
 void PrintOverwrittenLines(Console& console, std::string_view plainBytes, unsigned lines) {
   console.RefreshCalls += lines;
   if (console.Mode.Smart) return;
   console.Pending.append(plainBytes);
-  if (console.Pending.size() > ConsolePendingLimit) FlushConsole(console);
+  if (console.Pending.size() > ConsolePendingLimit) SendPendingPiece(console);
 }
 
 void ClearConsole(Console& console) {
@@ -172,6 +195,13 @@ void ClearConsole(Console& console) {
 
 void DrawConsoleIfDue(Console& console) {
   if (MonotonicMilliseconds() - console.LastDrawTicks < FrameMilliseconds) return;
+  if (console.Writer) {
+    // Plain output into a pipe: handed to the writer, which writes it at once, without
+    // waiting here for the write.
+    SendPendingPiece(console);
+    console.LastDrawTicks = MonotonicMilliseconds();
+    return;
+  }
   DrawConsole(console);
 }
 
@@ -192,6 +222,7 @@ void RestoreConsole(Console& console) {
     console.Pending += "\x1b[?25h";
   }
   FlushConsole(console);
+  console.Writer.reset();
   if (console.Mode.Smart) ReleaseTerminal();
 }
 

@@ -8,6 +8,7 @@
 
 #include "output/screen.h"
 #include "output/vt_drawing.h"
+#include "platform/pipe_writer.h"
 #include "platform/terminal_facts.h"
 #include "text/run_end.h"
 
@@ -30,6 +31,10 @@ struct Console {
   unsigned RefreshCalls = 0;  // RefreshConsole calls, so the clock is read only now and then
   bool Broken = false;        // standard output refused a write; the run goes on without it
   bool DrawsCells = false;    // Smart on a console that takes cells, not VT sequences
+  // Plain output into a pipe: the thread that writes the full pieces (started with the first
+  // one), so that the run goes on meanwhile.
+  PipeWriterThread Writer;
+  bool WriterLookedFor = false;  // StartPipeWriter was asked once
 };
 
 // Takes the console into use in the given mode; on a terminal the cursor is hidden and the
@@ -38,8 +43,12 @@ void StartConsole(Console& console, ConsoleMode mode);
 // The console column the print rules measure: the cursor's in Smart mode, else the plain one.
 int ConsoleColumn(const Console& console);
 
-// Writes out the pending bytes; a refused write marks the console broken and drops them.
+// Writes out the pending bytes (after the pieces handed to the writer); a refused write marks
+// the console broken and drops them.
 void FlushConsole(Console& console);
+// FlushConsole for a piece over ConsolePendingLimit; plain output into a pipe is handed to the
+// console's writer instead, which writes it while the run goes on (the same bytes, in order).
+void SendPendingPiece(Console& console);
 
 // Print items: text, integer (sign place, digits, trailing blank), column stop, line end.
 // Text and integer items obey the fit rule: an item longer than the room left on the row
@@ -64,7 +73,7 @@ inline void PrintGlyphsLine(Console& console, std::string_view glyphs) {
   if (console.Mode.Smart) return;
   console.Pending.append(glyphs).append("\r\n", 2);
   console.PlainColumn = 1;
-  if (console.Pending.size() > ConsolePendingLimit) FlushConsole(console);
+  if (console.Pending.size() > ConsolePendingLimit) SendPendingPiece(console);
 }
 
 // The model blank in the current colours, the cursor at row 1, column 1; on a terminal the
@@ -84,7 +93,8 @@ inline void SetColours(Console& console, int foreground, int background) {
   console.Model.Attribute = AttributeOf(foreground, background);
 }
 
-// Draws the model if the last drawing is older than a frame (a few dozen a second at most).
+// Draws the model if the last drawing is older than a frame (a few dozen a second at most);
+// plain output into a pipe is then handed to the writer, and the write not waited for.
 void DrawConsoleIfDue(Console& console);
 // DrawConsoleIfDue on every RefreshCadence-th call only; the calls between do nothing.
 inline void RefreshConsole(Console& console) {

@@ -147,6 +147,31 @@ void PrintCountItemsOneByOne(Console& console, IntegerItem& item, std::int64_t s
   std::memcpy(item.Buffer.data() + item.Start, text, shown);
 }
 
+// digit at every Length-th byte from at on, a hundred times: the stores written out with
+// their places fixed, instead of a loop that counts and multiplies for each.
+template <std::size_t Length>
+void PutHundredsDigitsOf(char* at, char digit) {
+#pragma GCC unroll 100
+  for (std::size_t count = 0; count < 100; ++count) at[count * Length] = digit;
+}
+
+// PutHundredsDigitsOf for the lengths a count of the hundred from 100 on can have.
+void PutHundredsDigits(char* at, char digit, std::size_t length) {
+  static_assert(Words == 16);
+  switch (length) {
+    case 7: return PutHundredsDigitsOf<7>(at, digit);
+    case 8: return PutHundredsDigitsOf<8>(at, digit);
+    case 9: return PutHundredsDigitsOf<9>(at, digit);
+    case 10: return PutHundredsDigitsOf<10>(at, digit);
+    case 11: return PutHundredsDigitsOf<11>(at, digit);
+    case 12: return PutHundredsDigitsOf<12>(at, digit);
+    case 13: return PutHundredsDigitsOf<13>(at, digit);
+    case 14: return PutHundredsDigitsOf<14>(at, digit);
+    case 15: return PutHundredsDigitsOf<15>(at, digit);
+    default: return PutHundredsDigitsOf<16>(at, digit);
+  }
+}
+
 // The hundred counts from first on (a multiple of 100, from 100 on), whose items with their
 // line ends take length bytes each, into hundred. Once per hundred counts: not inline, so that
 // it leaves the copying step small.
@@ -154,9 +179,8 @@ void PrintCountItemsOneByOne(Console& console, IntegerItem& item, std::int64_t s
   const std::size_t hundreds = DigitCount(length) - 2;
   if (hundred.Length == length && hundred.First == first - 100 && first / 100 % 10 != 0) {
     // Only the hundreds digit differs from the hundred before.
-    const char digit = static_cast<char>('0' + first / 100 % 10);
-    for (std::size_t count = 0; count < 100; ++count)
-      hundred.Bytes[count * length + hundreds] = digit;
+    PutHundredsDigits(hundred.Bytes.data() + hundreds, static_cast<char>('0' + first / 100 % 10),
+                      length);
     hundred.First = first;
     return;
   }

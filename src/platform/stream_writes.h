@@ -13,7 +13,7 @@ std::FILE* CreateStreamFile(const std::filesystem::path& path);
 // Writes all size bytes to file's file, where the stream holds no buffered bytes of its own (it
 // is unbuffered, or nothing went through it): one system write where the file takes them all.
 // Returns 0, or the system's error (an errno value; EIO where there was none; EINTR where an
-// end signal cut the write short).
+// end signal arrived before or during a write: after one, no write is begun).
 int WriteStreamBytes(std::FILE* file, const char* data, std::size_t size);
 
 }  // namespace tolrep

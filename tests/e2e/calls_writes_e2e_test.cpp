@@ -171,7 +171,8 @@ TEST(CallsWrites, UnderAnAddressLimitTheRowsAreWrittenWholeOrEndByLackOfMemory) 
 
 // A listing to a pipe whose reader stalls waits for room, in the writer's thread for rows and
 // in the main one for a slice; an end signal then ends the run by that signal, not only once
-// the reader reads again.
+// the reader reads again. The signal is sent once any thread waits for room: the main thread
+// may then be between two writes, and must not begin the next.
 TEST(CallsWrites, AnEndSignalWhileTheReaderStallsEndsTheRun) {
   TempDir dir;
   WriteWholeFile(dir / "LOG.USE",
@@ -187,7 +188,7 @@ TEST(CallsWrites, AnEndSignalWhileTheReaderStallsEndsTheRun) {
     SCOPED_TRACE(row.Arguments.front() + ", signal " + std::to_string(row.Signal));
     testing::StalledRun run;
     testing::StartStalled(run, dir.Path, row.Arguments, {}, false, TOLREP_CALLS_BINARY);
-    ASSERT_TRUE(testing::AwaitFullPipe(run));
+    ASSERT_TRUE(testing::AwaitFullPipe(run, true));
     kill(run.Pid, row.Signal);
     run.End = AwaitChild(run.Pid, 30000);
     EXPECT_FALSE(run.End.TimedOut) << "the run went on waiting for its reader";

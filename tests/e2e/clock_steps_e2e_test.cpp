@@ -51,7 +51,7 @@ TEST(ClockSteps, TheRunsSecondsAreTheTimeItTookWhateverTheClockDid) {
     const auto started = std::chrono::steady_clock::now();
     testing::StalledRun run;
     testing::StartStalled(run, dir.Path, {"LINES.USE", "REPORT.TXT"}, environment);
-    ASSERT_TRUE(testing::AwaitFullPipe(run));
+    ASSERT_TRUE(testing::AwaitFullPipe(run, testing::ConsoleWrittenByAThread));
     WriteWholeFile(clockFile, row.After + "\n");
     testing::Nap(1500);  // the run waits on with its clock moved
     testing::ReadUntilEnd(run);

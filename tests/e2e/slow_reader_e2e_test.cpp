@@ -89,7 +89,7 @@ TEST(SlowReader, EveryConsoleByteAndTheLastLineReachAReaderThatStalled) {
     testing::StartStalled(runs[i], stalledDirs[i].Path, {cases[i].Log, "REPORT.TXT"},
                           testing::FixedClockEnvironment());
   }
-  for (StalledRun& run : runs) EXPECT_TRUE(testing::AwaitFullPipe(run)) << "the pipe never filled";
+  for (StalledRun& run : runs) EXPECT_TRUE(testing::AwaitFullPipe(run, testing::ConsoleWrittenByAThread)) << "the pipe never filled";
   testing::Nap(6000);
   for (std::size_t i = 0; i < runs.size(); ++i) {
     SCOPED_TRACE(cases[i].Log);
@@ -127,7 +127,7 @@ TEST(SlowReader, AnEndSignalDuringTheWaitEndsTheRunInOrder) {
     StalledRun run;
     testing::StartStalled(run, dir.Path, {"CLEAN.USE", "SIGNALLED.TXT"},
                           testing::FixedClockEnvironment(), row.NonBlocking);
-    ASSERT_TRUE(testing::AwaitFullPipe(run));
+    ASSERT_TRUE(testing::AwaitFullPipe(run, testing::ConsoleWrittenByAThread));
     kill(run.Pid, signal);
     run.End = AwaitChild(run.Pid, 30000);
     EXPECT_FALSE(run.End.TimedOut) << "the run went on waiting";

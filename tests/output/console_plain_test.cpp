@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <string>
+#include <thread>
 
 #include "output/console.h"
 #include "support/captured_console.h"
@@ -74,6 +75,44 @@ TEST(ConsolePlainOutput, LargeOutputIsWrittenInPiecesBeforeTheEnd) {
   EXPECT_LT(early.size(), lines * 72u);
   DrawConsole(con);
   EXPECT_EQ(console.Sent().size(), lines * 72u);
+}
+
+// Into a pipe the full pieces go to a writer thread while the console takes more: the reader
+// gets every byte in the order printed, pieces and draws mixed, as a file would.
+TEST(ConsolePlainOutput, APipeGetsEveryPieceInOrderFromTheWriter) {
+  int ends[2] = {-1, -1};
+  ASSERT_EQ(pipe(ends), 0);
+  std::string received;
+  std::thread reader([&received, fd = ends[0]] {
+    char buffer[65536];
+    ssize_t got = 0;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) received.append(buffer, static_cast<std::size_t>(got));
+  });
+  std::string expected;
+  {
+    Console con;
+    con.Fd = ends[1];
+    StartConsole(con, testing::Redirected);
+    // Lines that differ, so that a piece lost, doubled or out of order shows.
+    for (int i = 0; i < 100000; ++i) {
+      const std::string line = std::to_string(i) + std::string(static_cast<std::size_t>(i % 23), '-');
+      PrintText(con, line);
+      PrintLineEnd(con);
+      expected += line + "\r\n";
+      if (i % 29999 == 0) DrawConsole(con);
+      if (i == 30000) PrintOverwrittenLines(con, "overwritten\r\n", 1);
+      if (i == 30000) expected += "overwritten\r\n";
+    }
+    EXPECT_TRUE(con.Writer != nullptr) << "no writer thread took the pieces";
+    RestoreConsole(con);
+    EXPECT_FALSE(con.Broken);
+  }
+  close(ends[1]);
+  reader.join();
+  close(ends[0]);
+  EXPECT_GT(expected.size(), 4 * ConsolePendingLimit);
+  EXPECT_EQ(received.size(), expected.size());
+  EXPECT_TRUE(received == expected) << "the bytes differ";
 }
 
 // A console whose output went away keeps taking items; nothing is thrown and nothing is kept.

@@ -3,14 +3,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <thread>
 
+#include "platform/signals.h"
+#include "platform/stream_writes.h"
 #include "support/file_fixtures.h"
 #include "support/forked_child.h"
 #include "text/run_end.h"
@@ -160,6 +164,34 @@ TEST(FileErrorMessages, MapTheSystemsErrorsToTheRunsMessages) {
     EXPECT_EQ(ReportOpenErrorMessage(row.Error), row.OpenReport);
   }
   EXPECT_EQ(LogOpenErrorMessage(ENOENT, true), "Path not found");
+}
+
+}  // namespace
+}  // namespace tolrep
+
+namespace tolrep {
+namespace {
+
+// A listing's stream written directly: after an end signal no write is begun any more, even one
+// the pipe has room for (a blocking write that a signal cuts short after some bytes returns
+// their count, and the next write would then wait for a reader that may never read).
+TEST(StreamWrites, AnEndSignalStopsTheNextWrite) {
+  for (const bool signalled : {false, true}) {
+    SCOPED_TRACE(signalled ? "signalled" : "quiet");
+    const auto result = testing::RunInChild([signalled] {
+      int ends[2];
+      if (::pipe(ends) != 0) return std::string("no pipe");
+      std::FILE* const file = ::fdopen(ends[1], "wb");
+      std::setvbuf(file, nullptr, _IONBF, 0);
+      WatchEndSignals();
+      if (signalled) ::raise(SIGTERM);
+      const int error = WriteStreamBytes(file, "row\r\n", 5);
+      int queued = 0;
+      ::ioctl(ends[0], FIONREAD, &queued);
+      return std::to_string(error) + " " + std::to_string(queued);
+    });
+    EXPECT_EQ(result.Said, signalled ? std::to_string(EINTR) + " 0" : "0 5");
+  }
 }
 
 }  // namespace

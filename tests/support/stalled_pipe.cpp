@@ -7,9 +7,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace tolrep::testing {
 
@@ -17,15 +20,28 @@ namespace {
 constexpr int WaitLimitMilliseconds = 120000;  // only for a run that hangs
 constexpr int Page = 4096;                     // a pipe keeps its bytes in pages
 
-// Whether the process sleeps in the kernel waiting for room in its output: in poll after a
-// write found none, or in a blocking pipe write.
-bool AsleepWaitingForRoom(int pid) {
-  std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
-  std::string where;
-  std::getline(wchan, where);
-  // The names of the kernel's waits differ between versions (pipe_write, anon_pipe_write).
-  return where == "do_sys_poll" || where.find("pipe_write") != std::string::npos ||
-         where.find("pipe_wait") != std::string::npos;
+// Whether the process's first thread, or with anyThread any of its threads (the one that
+// writes the output may be another), sleeps in the kernel waiting for room in its output: in
+// poll after a write found none, or in a blocking pipe write.
+bool AsleepWaitingForRoom(int pid, bool anyThread) {
+  std::error_code failure;
+  const std::filesystem::path process = "/proc/" + std::to_string(pid);
+  std::vector<std::filesystem::path> threads = {process};
+  if (anyThread) {
+    threads.clear();
+    for (const auto& task : std::filesystem::directory_iterator(process / "task", failure))
+      threads.push_back(task.path());
+  }
+  for (const std::filesystem::path& thread : threads) {
+    std::ifstream wchan(thread / "wchan");
+    std::string where;
+    std::getline(wchan, where);
+    // The names of the kernel's waits differ between versions (pipe_write, anon_pipe_write).
+    if (where == "do_sys_poll" || where.find("pipe_write") != std::string::npos ||
+        where.find("pipe_wait") != std::string::npos)
+      return true;
+  }
+  return false;
 }
 }  // namespace
 
@@ -59,7 +75,7 @@ void StartStalled(StalledRun& run, const std::string& dir,
   }
 }
 
-bool AwaitFullPipe(const StalledRun& run) {
+bool AwaitFullPipe(const StalledRun& run, bool anyThread) {
   for (int waited = 0; waited < WaitLimitMilliseconds; waited += 10) {
     // The program widens the pipe as it starts, so its size is asked again each time. Full
     // means full to within the page being filled, or nearly full with the program asleep for
@@ -68,7 +84,7 @@ bool AwaitFullPipe(const StalledRun& run) {
     const int size = fcntl(run.Read, F_GETPIPE_SZ);
     if (ioctl(run.Read, FIONREAD, &queued) == 0 && queued > 0 &&
         (queued + Page >= size ||
-         (queued + 16 * Page >= size && AsleepWaitingForRoom(run.Pid)))) {
+         (queued + 16 * Page >= size && AsleepWaitingForRoom(run.Pid, anyThread)))) {
       return true;
     }
     int status = 0;

@@ -26,8 +26,12 @@ void StartStalled(StalledRun& run, const std::string& dir,
                   const std::vector<EnvironmentChange>& environment, bool nonBlocking = true,
                   const std::string& program = TOLREP_BINARY);
 // Waits, without reading, until the pipe is full: the program can then only wait for room.
+// Nearly full counts when the program's first thread sleeps waiting for room, or with
+// anyThread any of its threads (a program whose output is written by a thread of its own).
 // False when the program ended first, or the pipe did not fill within a couple of minutes.
-bool AwaitFullPipe(const StalledRun& run);
+bool AwaitFullPipe(const StalledRun& run, bool anyThread = false);
+// TOLREP's console into a pipe is written by a thread of its own (anyThread for its runs).
+inline constexpr bool ConsoleWrittenByAThread = true;
 // Reads everything until the program has ended and the pipe is empty.
 void ReadUntilEnd(StalledRun& run);
 // True while the write end the program was handed is still non-blocking.

@@ -14,10 +14,14 @@ namespace tolrep::posix {
 enum class WriteInterrupts { WriteOn, EndSignalStops };
 
 // Writes all size bytes to fd. Returns 0, or the system's error: ENOSPC for a write that takes
-// nothing and reports no error (only a device without room does that), EINTR where an end
-// signal cut a write short and interrupts is EndSignalStops.
+// nothing and reports no error (only a device without room does that), EINTR where interrupts
+// is EndSignalStops and an end signal arrived before or during a write. A signal that comes
+// while a blocking write has moved some bytes makes it return that count, not EINTR; a pipe
+// without room would then hold the next write for as long as its reader stalls, so the end
+// signals are looked at before each write.
 inline int WriteAllBytes(int fd, const char* data, std::size_t size, WriteInterrupts interrupts) {
   while (size > 0) {
+    if (interrupts == WriteInterrupts::EndSignalStops && EndSignalArrived() != 0) return EINTR;
     const ssize_t put = ::write(fd, data, size);
     if (put < 0) {
       if (errno == EINTR &&

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/signals.h"
+
 namespace tolrep {
 
 // By the name's wide form: a name outside the ANSI code page has no narrow one.
@@ -23,6 +25,7 @@ std::FILE* CreateStreamFile(const std::filesystem::path& path) {
 }
 
 int WriteStreamBytes(std::FILE* file, const char* data, std::size_t size) {
+  if (EndSignalArrived() != 0) return EINTR;
   errno = 0;
   if (std::fwrite(data, 1, size, file) == size) return 0;
   return errno != 0 ? errno : EIO;
