@@ -137,14 +137,17 @@ void AwaitWriter(CallsOutput& output) { AwaitWriterRoom(output, 0); }
 
 // Stops the writer after the piece it writes, if any, and waits for its end. Once an end
 // signal has arrived, the writer may be held in a write to a reader that stalls: it is left to
-// the end of the program, which the signal brings, and not waited for.
-void StopWriter(CallsOutput& output) {
+// the end of the program, which the signal brings, and not waited for; true then, and the
+// file stays the writer's (it may be in a write to it): it is never closed under it.
+bool StopWriter(CallsOutput& output) {
   if (output.Writer && EndSignalArrived() != 0) {
     output.Writer->Thread.detach();
     (void)output.Writer.release();  // still the detached writer's
-    return;
+    output.WriterLeftRunning = true;
+    return true;
   }
   output.Writer.reset();
+  return output.WriterLeftRunning;
 }
 
 }  // namespace
@@ -244,7 +247,13 @@ void WriteCallsPending(CallsOutput& output) {
 
 bool FinishCallsOutput(CallsOutput& output, std::string& message) {
   WriteCallsPending(output);
-  StopWriter(output);
+  if (StopWriter(output)) {
+    // Cut short by an end signal: the file stays the writer's until the process ends.
+    if (output.Error == 0) output.Error = EINTR;
+    message = output.Name + ": " + ReasonOf(output.Error);
+    AbandonCallsOutput(output);
+    return false;
+  }
   if (output.Error == 0 && std::fflush(output.File) != 0) output.Error = errno != 0 ? errno : EIO;
   if (!output.ToStandardOutput) {
     if (std::fclose(output.File) != 0 && output.Error == 0) output.Error = errno != 0 ? errno : EIO;
@@ -262,9 +271,9 @@ bool FinishCallsOutput(CallsOutput& output, std::string& message) {
 }
 
 void AbandonCallsOutput(CallsOutput& output) {
-  StopWriter(output);
+  const bool writerRuns = StopWriter(output);
   if (output.ToStandardOutput) return;
-  if (output.File != nullptr) std::fclose(output.File);
+  if (output.File != nullptr && !writerRuns) std::fclose(output.File);
   output.File = nullptr;
   std::error_code ignored;
   if (!output.Temporary.empty()) std::filesystem::remove(output.Temporary, ignored);

@@ -62,6 +62,7 @@ struct CallsOutput {
   bool WritesAhead = false;
   bool WritesDirectly = false;  // set by WritePiecesDirectly
   std::unique_ptr<CallsWriter> Writer;
+  bool WriterLeftRunning = false;  // detached after an end signal, perhaps still in a write
   std::unique_ptr<RowMaker> Rows;  // where no writer thread can be had, the rows are made here
 };
 

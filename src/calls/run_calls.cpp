@@ -75,16 +75,20 @@ int ListCallsOfLog(const CallsOptions& options) {
   CallsOutput output;
   EndCallsWhenMemoryRunsOut({.LogName = &logName, .Temporary = &output.Temporary});
   std::string message;
-  if (!OpenCallsLog(log, options.LogName, message)) {
-    SayError(message);
-    return CallsFileFailed;
-  }
   try {
+    // The shared open refuses a log that is no regular file (a device, a FIFO) by a failure.
+    if (!OpenCallsLog(log, options.LogName, message)) {
+      SayError(message);
+      return CallsFileFailed;
+    }
     if (!OpenCallsOutput(output, options.OutputName, message)) {
       CloseLog(log);
       SayError(message);
       return CallsFileFailed;
     }
+    // The temporary file is removed however the run is asked to end; standard output and a
+    // device written in place keep SIGPIPE's own ending.
+    if (!output.Temporary.empty()) WatchBrokenPipes();
     ListCalls(options, log, output);
   } catch (const RunFailure& failure) {
     // A read the system refused: the message is the reader's.

@@ -15,6 +15,10 @@ void WatchEndSignals();
 // Catches the break keys (SIGINT; on Windows Ctrl-C and Ctrl-Break) as one more end signal,
 // for a program that the break keys may end: it then ends in order, as after SIGTERM.
 void WatchBreakKeys();
+// Catches SIGPIPE as one more end signal, for a run whose output is a file of its own making:
+// sent to it, the signal would otherwise end the process with that file left behind. (No such
+// signal on Windows.)
+void WatchBrokenPipes();
 // The end signal that arrived, or 0.
 int EndSignalArrived();
 // Ends the run in order (SignalEnd) when an end signal has arrived: polled wherever the run may

@@ -407,6 +407,8 @@ TEST(CallsEndToEnd, MessagesAndExitStatuses) {
   const std::vector<Case> cases = {
       {"MISSING.USE", 1, "tolrep-calls: MISSING.USE: No such file or directory\n", ""},
       {"FOLDER", 1, "tolrep-calls: FOLDER: Is a directory\n", ""},
+      {"/dev/null", 1, "tolrep-calls: /dev/null: File not found\n", ""},
+      {"-o OUT.CSV /dev/zero", 1, "tolrep-calls: /dev/zero: File not found\n", ""},
       {"-o NOWHERE/OUT.CSV TELIX.USE", 1, "tolrep-calls: NOWHERE/OUT.CSV: No such file or directory\n", ""},
       {"-o ./TELIX.USE TELIX.USE", 1, "tolrep-calls: ./TELIX.USE: is the log itself; it is not replaced\n", ""},
       {"--by year TELIX.USE", 2, "tolrep-calls: invalid value for --by: 'year'", ""},

@@ -3,8 +3,13 @@
 // with the file's name and the system's reason, status 1, and the file as it was before. And
 // under limits of the address space where that thread cannot be had, the rows written whole.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <stdexcept>
@@ -14,6 +19,7 @@
 
 #include "calls/calls_output.h"
 #include "support/calls_log.h"
+#include "support/child_process.h"
 #include "support/file_fixtures.h"
 #include "support/piped_run.h"
 #include "support/sanitized.h"
@@ -189,6 +195,49 @@ TEST(CallsWrites, AnEndSignalWhileTheReaderStallsEndsTheRun) {
     EXPECT_FALSE(run.End.Exited);
     EXPECT_EQ(run.End.Signal, row.Signal);
     testing::CloseEnds(run);
+  }
+}
+
+// Rows to a file of their own name while the log (standard input, a pipe with one call in it
+// and no end) keeps the run waiting: whichever signal that ends a process arrives, SIGPIPE too,
+// the run ends by it and leaves neither the file nor its temporary one.
+TEST(CallsWrites, AnySignalThatEndsTheRunLeavesNoTemporaryFile) {
+  TempDir dir;
+  for (const int signal : {SIGTERM, SIGHUP, SIGPIPE}) {
+    SCOPED_TRACE("signal " + std::to_string(signal));
+    int log[2];
+    ASSERT_EQ(::pipe2(log, O_CLOEXEC), 0);
+    const std::string first =
+        "93-07-02  19:13:02  Connected with : ACME BBS\r\n"
+        "93-07-02  19:13:02  ++ At phone #  : 1-800-555-1212\r\n";
+    ASSERT_EQ(::write(log[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    ExecArrays exec;
+    PrepareExec(exec, TOLREP_CALLS_BINARY, {"-o", "OUT.CSV", "-"}, ChildEnvironment({}));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int nothing = ::open("/dev/null", O_RDWR);
+      if (nothing < 0 || ::dup2(log[0], 0) != 0 || ::dup2(nothing, 1) != 1 ||
+          ::dup2(nothing, 2) != 2 || ::chdir(dir.Path.c_str()) != 0)
+        _exit(127);
+      ExecutePrepared(exec);
+    }
+    ::close(log[0]);
+    // The temporary file is made once the log's first bytes are read; the run then waits for more.
+    bool made = false;
+    for (int waited = 0; waited < 30000 && !made; waited += 10) {
+      made = !NoTemporaryFile(dir);
+      if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(made) << "no temporary file was made";
+    ::kill(pid, signal);
+    const ChildEnd end = AwaitChild(pid, 30000);
+    ::close(log[1]);
+    EXPECT_FALSE(end.TimedOut);
+    EXPECT_FALSE(end.Exited);
+    EXPECT_EQ(end.Signal, signal);
+    EXPECT_TRUE(NoTemporaryFile(dir));
+    EXPECT_FALSE(std::filesystem::exists(dir / "OUT.CSV"));
   }
 }
 

@@ -196,6 +196,8 @@ void WatchBreakKeys() {
   Catch(SIGINT, OnEndSignal, 0);
 }
 
+void WatchBrokenPipes() { Catch(SIGPIPE, OnEndSignal, 0); }
+
 int EndSignalArrived() {
   return EndSignal;
 }

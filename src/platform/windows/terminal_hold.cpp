@@ -141,6 +141,8 @@ void WatchBreakKeys() {
   SetConsoleCtrlHandler(OnControlEvent, TRUE);
 }
 
+void WatchBrokenPipes() {}
+
 int EndSignalArrived() {
   return static_cast<int>(EndSignal);
 }
