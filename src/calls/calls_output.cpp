@@ -81,59 +81,42 @@ int WriteErrorOf(std::FILE* file, bool direct, const std::string& bytes) {
 }
 
 // The writer's loop: each piece handed over is written (or dropped after a failed write) and
-// given back empty, the next one taken at once where it is there already, until the output
-// stops the thread; the pieces handed before the stop are written first.
+// given back empty, until the output stops the thread.
 void WriteHandedPieces(std::stop_token stop, CallsWriter& writer, std::FILE* file) {
   std::unique_lock lock(writer.Lock);
-  for (;;) {
-    if (writer.Written == writer.Handed) {
-      writer.Sleeping = true;
-      const bool handed = writer.Work.wait(lock, stop, [&writer] { return writer.Written != writer.Handed; });
-      writer.Sleeping = false;
-      if (!handed) return;
-    }
-    WriterPiece& piece = writer.Pieces[writer.Written % CallsWriterPieces];
+  while (writer.Turn.wait(lock, stop, [&writer] { return writer.Writing; })) {
     const bool failedBefore = writer.Error != 0;
     lock.unlock();
     int error = 0;
     if (!failedBefore) {
-      if (piece.Records.Used != 0) AppendRowsOfRecords(writer.Rows, piece.Records, piece.Bytes);
-      error = WriteErrorOf(file, true, piece.Bytes);
+      if (writer.Records.Used != 0) AppendRowsOfRecords(writer.Rows, writer.Records, writer.Bytes);
+      error = WriteErrorOf(file, true, writer.Bytes);
     }
-    piece.Bytes.clear();
-    piece.Records.Used = 0;
+    writer.Bytes.clear();
+    writer.Records.Used = 0;
     lock.lock();
     if (!failedBefore) writer.Error = error;
-    ++writer.Written;
-    if (writer.Waiting) writer.Room.notify_all();
+    writer.Writing = false;
+    writer.Turn.notify_all();
   }
 }
 
-// Waits until at most most pieces handed to the writer are still to be written, and takes its
-// error. A writer whose reader stalls may never be done: an end signal that arrives meanwhile
-// ends the wait, with EINTR for the error.
-void AwaitWriterRoom(CallsOutput& output, std::size_t most) {
+// Waits until the writer has written what it was handed, and takes its error. A writer whose
+// reader stalls may never be done: an end signal that arrives meanwhile ends the wait, with
+// EINTR for the error.
+void AwaitWriter(CallsOutput& output) {
   if (!output.Writer) return;
   CallsWriter& writer = *output.Writer;
   std::unique_lock lock(writer.Lock);
-  const auto done = [&writer, most] { return writer.Handed - writer.Written <= most; };
-  if (!done()) {
-    if (writer.Sleeping) writer.Work.notify_all();
-    writer.Waiting = true;
-    while (!writer.Room.wait_for(lock, std::chrono::milliseconds(50), done)) {
-      if (EndSignalArrived() != 0) {
-        writer.Waiting = false;
-        if (output.Error == 0) output.Error = EINTR;
-        return;
-      }
+  while (!writer.Turn.wait_for(lock, std::chrono::milliseconds(50),
+                               [&writer] { return !writer.Writing; })) {
+    if (EndSignalArrived() != 0) {
+      if (output.Error == 0) output.Error = EINTR;
+      return;
     }
-    writer.Waiting = false;
   }
   if (output.Error == 0) output.Error = writer.Error;
 }
-
-// Waits until the writer has written everything it was handed (AwaitWriterRoom).
-void AwaitWriter(CallsOutput& output) { AwaitWriterRoom(output, 0); }
 
 // Stops the writer after the piece it writes, if any, and waits for its end. Once an end
 // signal has arrived, the writer may be held in a write to a reader that stalls: it is left to
@@ -168,7 +151,7 @@ namespace {
 bool StartWriter(CallsOutput& output) {
   if (output.Writer) return true;
   output.Writer = std::make_unique<CallsWriter>();
-  for (WriterPiece& piece : output.Writer->Pieces) piece.Bytes.reserve(output.Pending.capacity());
+  output.Writer->Bytes.reserve(output.Pending.capacity());
   try {
     output.Writer->Thread = std::jthread(WriteHandedPieces, std::ref(*output.Writer), output.File);
   } catch (const std::system_error&) {
@@ -178,30 +161,24 @@ bool StartWriter(CallsOutput& output) {
   return true;
 }
 
-// Hands the pending bytes, and records (if any) with them, to the writer once the ring has room
-// for them; the writer is woken only where it sleeps.
+// Hands the pending bytes, and records (if any) with them, to the writer once it has written the
+// piece before.
 void HandToWriter(CallsOutput& output, CallRecords* records) {
-  AwaitWriterRoom(output, CallsWriterPieces - 1);
+  AwaitWriter(output);
   if (output.Error != 0) {
     output.Pending.clear();
     if (records != nullptr) records->Used = 0;
     return;
   }
   CallsWriter& writer = *output.Writer;
-  bool wake = false;
   {
     const std::lock_guard lock(writer.Lock);
-    // The empty string and records of a piece written, with their room, become the ones
-    // filled next.
-    WriterPiece& piece = writer.Pieces[writer.Handed % CallsWriterPieces];
-    piece.Bytes.swap(output.Pending);
-    if (records != nullptr) std::swap(piece.Records, *records);
-    ++writer.Handed;
-    // A wake-up costs the main thread more than a piece's wait in the ring: a writer that
-    // sleeps is woken once the ring is nearly full, and makes those pieces in one go.
-    wake = writer.Sleeping && writer.Handed - writer.Written >= CallsWriterWakeAt;
+    // The writer's empty string and records, with their room, become the ones filled next.
+    writer.Bytes.swap(output.Pending);
+    if (records != nullptr) std::swap(writer.Records, *records);
+    writer.Writing = true;
   }
-  if (wake) writer.Work.notify_all();
+  writer.Turn.notify_all();
 }
 
 }  // namespace

@@ -19,32 +19,15 @@ namespace tolrep {
 // Bytes are gathered and written in pieces of this size.
 inline constexpr std::size_t CallsOutputPiece = 256 * 1024;
 
-// Pieces handed to the writer and not yet written, at most: while the writer makes and writes
-// one, the main thread may hand the next ones without waiting.
-inline constexpr std::size_t CallsWriterPieces = 3;
-// A writer that sleeps is woken once this many pieces wait for it (or the main thread waits).
-inline constexpr std::size_t CallsWriterWakeAt = CallsWriterPieces - 1;
-
-// A piece for the writer: its bytes, then the rows of its records.
-struct WriterPiece {
-  std::string Bytes;
-  CallRecords Records;
-};
-
-// The second thread that writes the pieces of a long listing while the next pieces are made.
-// The pieces go round a ring: piece n in Pieces[n % CallsWriterPieces]; the main thread fills
-// the one after Handed, the writer works on the one after Written, each outside the lock.
+// The second thread that writes the pieces of a long listing while the next piece is made.
 struct CallsWriter {
   std::mutex Lock;
-  std::condition_variable_any Work;  // Handed moved on while the writer sleeps
-  std::condition_variable_any Room;  // Written moved on while the main thread waits for it
-  WriterPiece Pieces[CallsWriterPieces];
-  std::size_t Handed = 0;   // pieces handed over
-  std::size_t Written = 0;  // pieces written (or dropped after a failed write), given back empty
-  bool Sleeping = false;    // the writer waits for Work
-  bool Waiting = false;     // the main thread waits for Room
-  int Error = 0;  // the writer's first write error (errno); the pieces handed after it are dropped
-  RowMaker Rows;  // the writer's own
+  std::condition_variable_any Turn;  // Writing set, or cleared once the bytes are written
+  std::string Bytes;                 // the piece handed over; the writer's while Writing
+  CallRecords Records;  // handed over with Bytes: their rows are made and written after Bytes
+  RowMaker Rows;        // the writer's own
+  bool Writing = false;
+  int Error = 0;  // the writer's first write error (errno); the bytes handed after it are dropped
   std::jthread Thread;  // last, so that it is stopped and joined before the rest goes
 };
 
