@@ -11,6 +11,7 @@
 
 #include "analysis/call_walk.h"
 #include "calls/call_fields.h"
+#include "calls/short_moves.h"
 #include "calls/tail_memo.h"
 
 namespace tolrep {
@@ -45,25 +46,10 @@ inline constexpr std::size_t RecordRoomMost = sizeof(CallRecordHead) + 3 * Recor
 
 namespace call_records {
 
-// size bytes (below RecordTextShort) from from to at, in moves that may overlap; reads only
-// those bytes.
+// size bytes (below RecordTextShort) from from to at; reads only those bytes.
 inline char* PutText(char* at, const char* from, std::size_t size) {
-  if (size >= 32) {
-    std::memcpy(at, from, 32);
-    std::memcpy(at + size - 32, from + size - 32, 32);
-  } else if (size >= 16) {
-    std::memcpy(at, from, 16);
-    std::memcpy(at + size - 16, from + size - 16, 16);
-  } else if (size >= 8) {
-    std::memcpy(at, from, 8);
-    std::memcpy(at + size - 8, from + size - 8, 8);
-  } else if (size >= 4) {
-    std::memcpy(at, from, 4);
-    std::memcpy(at + size - 4, from + size - 4, 4);
-  } else {
-    for (std::size_t i = 0; i < size; ++i) at[i] = from[i];
-  }
-  return at + size;
+  static_assert(RecordTextShort <= 64);
+  return PutShortBytes<32>(at, from, size);
 }
 
 // The head of call's record at at, field by field (a head put together first and then copied

@@ -8,6 +8,7 @@
 
 #include "calls/call_fields.h"
 #include "calls/plain_bytes.h"
+#include "calls/short_moves.h"
 
 namespace tolrep {
 
@@ -18,25 +19,10 @@ void AppendCallsHeader(std::string& out) {
 
 namespace {
 
-// Put for the short texts of a row (at most PlainFieldMost bytes), in moves of a fixed size
-// that may overlap: a call of memcpy for each small field cost more than the row's other work.
-// Reads only text's bytes.
+// Put for the short texts of a row (at most PlainFieldMost bytes). Reads only text's bytes.
 inline char* PutShort(char* at, std::string_view text) {
-  const char* const from = text.data();
-  const std::size_t size = text.size();
-  if (size >= 16) {
-    std::memcpy(at, from, 16);
-    std::memcpy(at + size - 16, from + size - 16, 16);
-  } else if (size >= 8) {
-    std::memcpy(at, from, 8);
-    std::memcpy(at + size - 8, from + size - 8, 8);
-  } else if (size >= 4) {
-    std::memcpy(at, from, 4);
-    std::memcpy(at + size - 4, from + size - 4, 4);
-  } else {
-    for (std::size_t i = 0; i < size; ++i) at[i] = from[i];
-  }
-  return at + size;
+  static_assert(PlainFieldMost <= 32);
+  return PutShortBytes<16>(at, text.data(), text.size());
 }
 
 // "00" to "99", two characters each.

@@ -6,12 +6,9 @@
 // preloaded clocks stop or move the clocks a timed wait on a condition would go by.)
 #include "platform/pipe_writer.h"
 
-#include <linux/futex.h>
 #include <pthread.h>
 #include <sched.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -19,6 +16,7 @@
 #include <cstdint>
 #include <new>
 
+#include "platform/posix/helper_thread.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
 
@@ -48,21 +46,8 @@ struct PipeWriter {
 
 namespace {
 
-static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
-              std::atomic<std::uint32_t>::is_always_lock_free);
-
-std::uint32_t* FutexWord(std::atomic<std::uint32_t>& word) {
-  return reinterpret_cast<std::uint32_t*>(&word);
-}
-
-// Sleeps while word holds value, for at most wait (none: as long as that takes).
-void FutexWait(std::atomic<std::uint32_t>& word, std::uint32_t value, const timespec* wait) {
-  ::syscall(SYS_futex, FutexWord(word), FUTEX_WAIT_PRIVATE, value, wait, nullptr, 0);
-}
-
-void FutexWake(std::atomic<std::uint32_t>& word) {
-  ::syscall(SYS_futex, FutexWord(word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
-}
+using posix::FutexWait;
+using posix::FutexWake;
 
 void RingBell(PipeWriter& writer) {
   writer.Bell.fetch_add(1, std::memory_order_seq_cst);
@@ -117,15 +102,7 @@ bool ProcessorsEnough() {
 }
 
 bool StartThread(PipeWriter& writer) {
-  pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) return false;
-  sigset_t all;
-  sigfillset(&all);
-  const bool started = pthread_attr_setstacksize(&attributes, ThreadStackBytes) == 0 &&
-                       pthread_attr_setsigmask_np(&attributes, &all) == 0 &&
-                       pthread_create(&writer.Thread, &attributes, WritePieces, &writer) == 0;
-  pthread_attr_destroy(&attributes);
-  return started;
+  return posix::StartHelperThread(writer.Thread, WritePieces, &writer, ThreadStackBytes);
 }
 
 }  // namespace

@@ -5,11 +5,8 @@
 // refills half a ring per wake-up instead of one block.
 #include "platform/read_ahead.h"
 
-#include <linux/futex.h>
 #include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,6 +15,7 @@
 #include <new>
 
 #include "platform/files.h"
+#include "platform/posix/helper_thread.h"
 #include "platform/signals.h"
 #include "text/run_end.h"
 
@@ -62,22 +60,8 @@ struct ReadAhead {
 
 namespace {
 
-static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
-              std::atomic<std::uint32_t>::is_always_lock_free);
-
-std::uint32_t* FutexWord(std::atomic<std::uint32_t>& word) {
-  return reinterpret_cast<std::uint32_t*>(&word);
-}
-
-// Sleeps while word holds value; false when a signal cut the sleep short (EINTR).
-bool FutexWait(std::atomic<std::uint32_t>& word, std::uint32_t value) {
-  return ::syscall(SYS_futex, FutexWord(word), FUTEX_WAIT_PRIVATE, value, nullptr, nullptr, 0) == 0 ||
-         errno != EINTR;
-}
-
-void FutexWake(std::atomic<std::uint32_t>& word) {
-  ::syscall(SYS_futex, FutexWord(word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
-}
+using posix::FutexWait;
+using posix::FutexWake;
 
 // A processor's hint that this is a wait loop.
 void Pause() {
@@ -165,15 +149,7 @@ ReadAhead* NewRing(std::size_t blockSize) {
 }
 
 bool StartThread(ReadAhead& ahead) {
-  pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) return false;
-  sigset_t all;
-  sigfillset(&all);
-  const bool started = pthread_attr_setstacksize(&attributes, ThreadStackBytes) == 0 &&
-                       pthread_attr_setsigmask_np(&attributes, &all) == 0 &&
-                       pthread_create(&ahead.Thread, &attributes, ReadBlocks, &ahead) == 0;
-  pthread_attr_destroy(&attributes);
-  return started;
+  return posix::StartHelperThread(ahead.Thread, ReadBlocks, &ahead, ThreadStackBytes);
 }
 
 }  // namespace
